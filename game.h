@@ -1,0 +1,34 @@
+// The game shell: start-up, the game flow, the frame loop and the buttons.
+#pragma once
+
+#include <SDL.h>
+#include <stdint.h>
+
+// The handheld's buttons as SDL reports them on joystick 0.
+enum {
+  button_up = 0,      // o_down: towards the lower second grid index
+  button_left = 2,    // e_down: towards the lower first grid index
+  button_down = 4,    // k_down: towards the higher second grid index
+  button_right = 6,   // d_down: towards the higher first grid index
+  button_start = 8,   // spacebar
+  button_quit = 9,    // quit
+  button_sound = 113  // q_down: the sound switch
+};
+
+extern "C" {
+extern int32_t lives, ded;
+extern uint32_t sec;
+extern int32_t quit, spacebar, o_down, e_down, k_down, d_down, q_down;
+extern SDL_Surface *screen;
+
+// 1..n from the one generator that start-up seeds.
+int randoon(int n);
+
+// Reads every pending event into the button flags, then works the
+// sound switch.
+void eventdrain(void);
+// Waits until 80 ms have passed since the previous frame began.
+void framepace(void);
+// One whole frame of play, from the ghost pass to the flip.
+void playframe(void);
+}

@@ -1,0 +1,120 @@
+// Pictures, the glyph atlas and text, in game coordinates: x is the screen
+// column, y counts upward from a baseline 480 rows below the top of the
+// screen, and a position is the bottom-left corner of what is drawn.
+
+#include <SDL_image.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "game.h"
+#include "graphics/graphics.h"
+
+extern "C" {
+SDL_Surface *bletters, *dude, *ighost, *idghost;
+SDL_Surface *tiles[5];
+SDL_Surface *letters[200];
+}
+
+namespace {
+
+const int baseline = 480;
+
+// The letters strip holds one 16 x 20 cell per character, from the space
+// down to 'z'.
+const int glyph_first = ' ';
+const int glyph_last = 'z';
+const int glyph_w = 16;
+const int glyph_h = 20;
+const int glyph_advance = 14;
+
+const Uint8 glyph_alpha = 200;
+const Uint8 ghost_alpha = 150;
+
+void keyblack(SDL_Surface *surface) {
+  SDL_SetColorKey(surface, SDL_SRCCOLORKEY, SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
+// Nothing can be drawn without its picture: the game ends here.
+void cantload(const char *path) {
+  fprintf(stderr, "Could not load %s", path);
+  exit(1);
+}
+
+void blitat(SDL_Surface *image, int x, int y) {
+  SDL_Rect at;
+  at.x = (Sint16)x;
+  at.y = (Sint16)(baseline - y - image->h);
+  at.w = at.h = 0;
+  SDL_UpperBlit(image, NULL, screen, &at);
+}
+
+void buildglyphs() {
+  SDL_Rect cell = {0, 0, glyph_w, glyph_h};
+  for (int c = glyph_first; c <= glyph_last; c++) {
+    SDL_Surface *blank =
+        SDL_CreateRGBSurface(0, glyph_w, glyph_h, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    SDL_Surface *glyph = blank ? SDL_DisplayFormat(blank) : NULL;
+    SDL_FreeSurface(blank);
+    if (glyph == NULL) {
+      fprintf(stderr, "Could not make the letter %c: %s\n", c, SDL_GetError());
+      exit(1);
+    }
+    letters[c] = glyph;
+    // Black is the strip's colour key and the glyph is black already, so
+    // the glyph comes out a copy of its cell.
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_UpperBlit(bletters, &cell, glyph, &at);
+    keyblack(glyph);
+    SDL_SetAlpha(glyph, SDL_SRCALPHA, glyph_alpha);
+    cell.y += glyph_h;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+SDL_Surface *loadimage(const char *name) {
+  char path[256];
+  int length = snprintf(path, sizeof path, "./gfx/%s.png", name);
+  // A name too long for the path is a picture we cannot have.
+  if (length < 0 || (size_t)length >= sizeof path) cantload(path);
+
+  SDL_Surface *loaded = IMG_Load(path);
+  if (loaded == NULL) cantload(path);
+  keyblack(loaded);
+  SDL_Surface *image = SDL_DisplayFormat(loaded);
+  SDL_FreeSurface(loaded);
+  if (image == NULL) cantload(path);
+  return image;
+}
+
+void imageplot(SDL_Surface *image, int x, int y) { blitat(image, x, y); }
+
+void stringplot(const char *text, int x, int y) {
+  size_t n = strlen(text);
+  for (size_t i = 0; i < n; i++) {
+    unsigned char c = (unsigned char)text[i];
+    // A character without a glyph leaves its place empty.
+    if (c >= sizeof letters / sizeof letters[0] || letters[c] == NULL) continue;
+    blitat(letters[c], x + glyph_advance * (int)i, y);
+  }
+}
+
+void graphicssetup(void) {
+  bletters = loadimage("letters");
+  dude = loadimage("dude");
+  ighost = loadimage("ghost");
+  idghost = loadimage("dghost");
+  for (int code = '1'; code <= '5'; code++) {
+    char name[2];
+    snprintf(name, sizeof name, "%c", code);
+    tiles[code - '1'] = loadimage(name);
+  }
+  buildglyphs();
+  SDL_SetAlpha(ighost, SDL_SRCALPHA, ghost_alpha);
+  SDL_SetAlpha(idghost, SDL_SRCALPHA, ghost_alpha);
+}
+
+}  // extern "C"

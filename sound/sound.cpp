@@ -1,0 +1,59 @@
+// The three sound effects: a blob on channel 0, the power-pill loop and the
+// catch on channel 1.
+
+#include "sound/sound.h"
+
+extern "C" {
+int32_t sound_on = 1;
+Mix_Chunk *eatblob_sound, *powerpill_sound, *snuffedit_sound;
+int32_t audio_open;
+}
+
+namespace {
+
+enum { blob_channel = 0, pill_channel = 1 };
+enum { play_once = 0, play_forever = -1 };
+const int no_time_limit = -1;
+
+Mix_Chunk *loadsound(const char *path) {
+  return Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
+}
+
+void play(int channel, Mix_Chunk *chunk, int loops) {
+  if (sound_on) Mix_PlayChannelTimed(channel, chunk, loops, no_time_limit);
+}
+
+}  // namespace
+
+extern "C" {
+
+void audiosetup(void) {
+  if (!sound_on) return;
+  // Without a device the game plays silent; nothing is said about it.
+  if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048) < 0) {
+    sound_on = 0;
+    return;
+  }
+  audio_open = 1;
+  eatblob_sound = loadsound("./sounds/blip.wav");
+  powerpill_sound = loadsound("./sounds/goopy.wav");
+  snuffedit_sound = loadsound("./sounds/cyber.wav");
+}
+
+void blobeffect(void) { play(blob_channel, eatblob_sound, play_once); }
+
+void pilleffect(void) { play(pill_channel, powerpill_sound, play_forever); }
+
+void catcheffect(void) { play(pill_channel, snuffedit_sound, play_once); }
+
+void pillhalt(void) {
+  // With no device there is nothing to stop.
+  if (sound_on && audio_open) Mix_HaltChannel(pill_channel);
+}
+
+void audioclose(void) {
+  Mix_CloseAudio();
+  audio_open = 0;
+}
+
+}  // extern "C"
