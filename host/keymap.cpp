@@ -1,0 +1,264 @@
+// The desktop's keyboard and gamepad, turned into the handheld's buttons.
+
+#include "host/keymap.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+struct KeyButton {
+  SDLKey key;
+  int button;
+};
+
+// The letters the handheld's own keyboard used, the arrows as its d-pad,
+// and the usual keys for start and leaving.
+const KeyButton key_buttons[] = {
+    {SDLK_e, hh_left},       {SDLK_d, hh_right},     {SDLK_o, hh_up},
+    {SDLK_k, hh_down},       {SDLK_UP, hh_up},       {SDLK_LEFT, hh_left},
+    {SDLK_DOWN, hh_down},    {SDLK_RIGHT, hh_right}, {SDLK_SPACE, hh_start},
+    {SDLK_RETURN, hh_start}, {SDLK_KP_ENTER, hh_start}, {SDLK_ESCAPE, hh_quit},
+    {SDLK_q, hh_sound},
+};
+
+// Where each kind of source starts among the source numbers; keys come
+// first, below SDLK_LAST.
+const int pad_button_sources = 1000;
+const int hat_sources = 2000;  // sixteen to a hat
+const int stick_sources = 7000;
+
+SDL_Event buttonevent(int button, bool pressed) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.jbutton.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  e.jbutton.which = 0;
+  e.jbutton.button = (Uint8)button;
+  e.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// The direction one axis holds on its own, given whether it held it.
+int axisdirection(int value, bool holding, int negative, int positive) {
+  int reach = holding ? stick_release : stick_press;
+  if (value <= -reach) return negative;
+  if (value >= reach) return positive;
+  return 0;
+}
+
+}  // namespace
+
+int keybutton(SDLKey key) {
+  for (const KeyButton &k : key_buttons)
+    if (k.key == key) return k.button;
+  return no_button;
+}
+
+int directionbutton(int direction) {
+  switch (direction) {
+    case dir_up:
+      return hh_up;
+    case dir_left:
+      return hh_left;
+    case dir_down:
+      return hh_down;
+    case dir_right:
+      return hh_right;
+  }
+  return no_button;
+}
+
+int hatdirections(Uint8 hat) {
+  int held = 0;
+  if (hat & SDL_HAT_UP) held |= dir_up;
+  if (hat & SDL_HAT_LEFT) held |= dir_left;
+  if (hat & SDL_HAT_DOWN) held |= dir_down;
+  if (hat & SDL_HAT_RIGHT) held |= dir_right;
+  return held;
+}
+
+int stickdirection(int held, int x, int y) {
+  int across = axisdirection(x, held & (dir_left | dir_right), dir_left, dir_right);
+  int along = axisdirection(y, held & (dir_up | dir_down), dir_up, dir_down);
+  if (across && along) {
+    // Pushed into a corner: the direction already held stays, else the
+    // axis pushed further wins.
+    if (held & across) return across;
+    if (held & along) return along;
+    return abs(x) > abs(y) ? across : along;
+  }
+  return across | along;
+}
+
+PadMap::PadMap() {
+  std::fill(handheld_, handheld_ + raw_buttons, no_button);
+  assign(hh_start, {7, 0});
+  assign(hh_quit, {6});
+  assign(hh_sound, {3});
+}
+
+int PadMap::button(int raw) const {
+  if (raw < 0 || raw >= raw_buttons) return no_button;
+  return handheld_[raw];
+}
+
+std::vector<int> PadMap::raws(int handheld) const {
+  std::vector<int> found;
+  for (int raw = 0; raw < raw_buttons; raw++)
+    if (handheld_[raw] == handheld) found.push_back(raw);
+  return found;
+}
+
+void PadMap::assign(int handheld, const std::vector<int> &raws) {
+  for (int &h : handheld_)
+    if (h == handheld) h = no_button;
+  for (int raw : raws)
+    if (raw >= 0 && raw < raw_buttons) handheld_[raw] = handheld;
+}
+
+const PadSetting pad_settings[7] = {
+    {"BLOBMAZE_PAD_UP", hh_up},       {"BLOBMAZE_PAD_LEFT", hh_left},
+    {"BLOBMAZE_PAD_DOWN", hh_down},   {"BLOBMAZE_PAD_RIGHT", hh_right},
+    {"BLOBMAZE_PAD_START", hh_start}, {"BLOBMAZE_PAD_QUIT", hh_quit},
+    {"BLOBMAZE_PAD_SOUND", hh_sound},
+};
+
+bool parsebuttonlist(const char *text, std::vector<int> *raws) {
+  raws->clear();
+  const char *p = text;
+  while (isspace((unsigned char)*p)) p++;
+  if (*p == '\0' || strcasecmp(p, "none") == 0) return true;
+  for (;;) {
+    while (isspace((unsigned char)*p)) p++;
+    if (!isdigit((unsigned char)*p)) return false;
+    char *end;
+    long raw = strtol(p, &end, 10);
+    if (raw >= PadMap::raw_buttons) return false;
+    raws->push_back((int)raw);
+    p = end;
+    while (isspace((unsigned char)*p)) p++;
+    if (*p == '\0') return true;
+    if (*p != ',') return false;
+    p++;
+  }
+}
+
+PadMap padmapfrom(const std::function<const char *(const char *)> &lookup,
+                  std::vector<std::string> *complaints) {
+  PadMap map;
+  for (const PadSetting &s : pad_settings) {
+    const char *text = lookup(s.name);
+    if (text == nullptr) continue;
+    std::vector<int> raws;
+    if (!parsebuttonlist(text, &raws)) {
+      complaints->push_back(std::string(s.name) + "=" + text +
+                            " is not a list of pad button numbers such as 7,0 or "
+                            "none; it is left as it was");
+      continue;
+    }
+    map.assign(s.handheld, raws);
+  }
+  return map;
+}
+
+bool padlike(const char *name) {
+  if (name == nullptr) return true;
+  std::string lower(name);
+  for (char &c : lower) c = (char)tolower((unsigned char)c);
+  for (const char *sensor : {"accelerometer", "motion sensor", "touchpad"})
+    if (lower.find(sensor) != std::string::npos) return false;
+  return true;
+}
+
+void Translator::hold(int source, int button, std::vector<SDL_Event> *out) {
+  if (held_.count(source)) return;
+  held_[source] = button;
+  if (holders_[button]++ == 0) out->push_back(buttonevent(button, true));
+}
+
+void Translator::letgo(int source, std::vector<SDL_Event> *out) {
+  auto it = held_.find(source);
+  if (it == held_.end()) return;
+  int button = it->second;
+  held_.erase(it);
+  if (--holders_[button] == 0) out->push_back(buttonevent(button, false));
+}
+
+void Translator::directions(int base, int before, int after,
+                            std::vector<SDL_Event> *out) {
+  // Let go first, so that a move from one direction to the next never
+  // holds both.
+  for (int d : direction_bits)
+    if ((before & d) && !(after & d)) letgo(base + d, out);
+  for (int d : direction_bits)
+    if (!(before & d) && (after & d)) hold(base + d, directionbutton(d), out);
+}
+
+void Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) {
+  switch (in.type) {
+    case SDL_QUIT:
+      out->push_back(in);
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      int button = keybutton(in.key.keysym.sym);
+      if (button == no_button) return;
+      if (in.type == SDL_KEYDOWN)
+        hold(in.key.keysym.sym, button, out);
+      else
+        letgo(in.key.keysym.sym, out);
+      return;
+    }
+  }
+
+  // The rest is the pad's, or nothing the game wants.
+  bool from_pad = false;
+  switch (in.type) {
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+      from_pad = pad_index_ >= 0 && in.jbutton.which == pad_index_;
+      break;
+  }
+  if (!from_pad) return;
+
+  switch (in.type) {
+    case SDL_JOYBUTTONDOWN: {
+      int button = pad_.button(in.jbutton.button);
+      if (button != no_button) hold(pad_button_sources + in.jbutton.button, button, out);
+      return;
+    }
+    case SDL_JOYBUTTONUP:
+      letgo(pad_button_sources + in.jbutton.button, out);
+      return;
+    case SDL_JOYHATMOTION: {
+      int &held = hats_[in.jhat.hat];
+      int after = hatdirections(in.jhat.value);
+      directions(hat_sources + 16 * in.jhat.hat, held, after, out);
+      held = after;
+      return;
+    }
+    case SDL_JOYAXISMOTION: {
+      // The left stick's axes; the right stick and the triggers are
+      // not used.
+      if (in.jaxis.axis == 0)
+        stick_x_ = in.jaxis.value;
+      else if (in.jaxis.axis == 1)
+        stick_y_ = in.jaxis.value;
+      else
+        return;
+      int after = stickdirection(stick_, stick_x_, stick_y_);
+      directions(stick_sources, stick_, after, out);
+      stick_ = after;
+      return;
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,64 @@
+// The game's small picture, blown up for a desktop window.
+
+#include "host/scale.h"
+
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace host {
+
+namespace {
+
+template <typename Pixel>
+void widenrow(const uint8_t *src, int w, uint8_t *dst, int factor) {
+  const Pixel *from = reinterpret_cast<const Pixel *>(src);
+  Pixel *to = reinterpret_cast<Pixel *>(dst);
+  for (int x = 0; x < w; x++) {
+    Pixel p = from[x];
+    for (int i = 0; i < factor; i++) *to++ = p;
+  }
+}
+
+void widenanyrow(const uint8_t *src, int w, int bytes, uint8_t *dst, int factor) {
+  for (int x = 0; x < w; x++, src += bytes)
+    for (int i = 0; i < factor; i++, dst += bytes) memcpy(dst, src, bytes);
+}
+
+}  // namespace
+
+int parsescale(const char *text) {
+  if (text == nullptr || *text == '\0') return 0;
+  char *end;
+  long factor = strtol(text, &end, 10);
+  if (*end != '\0' || factor < 1 || factor > largest_scale) return 0;
+  return (int)factor;
+}
+
+void scalepixels(const void *src, int src_pitch, int w, int h, int bytes_per_pixel,
+                 void *dst, int dst_pitch, int factor) {
+  const uint8_t *from = static_cast<const uint8_t *>(src);
+  uint8_t *to = static_cast<uint8_t *>(dst);
+  size_t row_bytes = (size_t)w * factor * bytes_per_pixel;
+  for (int y = 0; y < h; y++, from += src_pitch) {
+    // Widen the row once, then copy it down for the rest of the block.
+    uint8_t *first = to;
+    switch (bytes_per_pixel) {
+      case 1:
+        widenrow<uint8_t>(from, w, first, factor);
+        break;
+      case 2:
+        widenrow<uint16_t>(from, w, first, factor);
+        break;
+      case 4:
+        widenrow<uint32_t>(from, w, first, factor);
+        break;
+      default:
+        widenanyrow(from, w, bytes_per_pixel, first, factor);
+    }
+    to += dst_pitch;
+    for (int i = 1; i < factor; i++, to += dst_pitch) memcpy(to, first, row_bytes);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,471 @@
+#include "harness.h"
+
+#include <errno.h>
+#include <setjmp.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <deque>
+
+#include "game.h"
+#include "ghosts/ghosts.h"
+#include "graphics/graphics.h"
+#include "maze/maze.h"
+#include "sound/sound.h"
+
+extern "C" {
+int __real_SDL_PollEvent(SDL_Event *);
+Uint32 __real_SDL_GetTicks(void);
+void __real_SDL_Delay(Uint32);
+int __real_SDL_Flip(SDL_Surface *);
+int __real_SDL_UpperBlit(SDL_Surface *, SDL_Rect *, SDL_Surface *, SDL_Rect *);
+int __real_rand(void);
+void __real_srand(unsigned);
+time_t __real_time(time_t *);
+int __real_chdir(const char *);
+int __real_atexit(void (*)(void));
+void __real_exit(int) __attribute__((noreturn));
+int __real_Mix_PlayChannelTimed(int, Mix_Chunk *, int, int);
+int __real_Mix_HaltChannel(int);
+int __real_Mix_OpenAudio(int, Uint16, int, int);
+void __real_Mix_CloseAudio(void);
+void __real_SDL_JoystickClose(SDL_Joystick *);
+}
+
+namespace harness {
+namespace {
+
+bool faking = false;
+Script script;
+Record rec;
+std::deque<SDL_Event> queue;
+std::deque<int> draws;
+std::deque<uint32_t> readings;
+uint32_t clock_now;
+bool drain_started = false;
+jmp_buf exit_jump;
+
+Frame snapshot() {
+  Frame f;
+  f.dudex = dudex;
+  f.dudey = dudey;
+  f.score = score;
+  f.lives = lives;
+  f.blobs = blobs;
+  f.powerpill = powerpill;
+  f.ded = ded;
+  f.offx = offx;
+  f.offy = offy;
+  f.gcount = gcount;
+  f.sound_on = sound_on;
+  f.level = level;
+  for (int l = 0; l < 9; l++) {
+    f.ghost[l] = ghost[l];
+    f.ghostx[l] = ghostx[l];
+    f.ghosty[l] = ghosty[l];
+    f.ghostd[l] = ghostd[l];
+  }
+  f.sec = clock_now;
+  return f;
+}
+
+std::vector<uint16_t> screenpixels() {
+  std::vector<uint16_t> out(256 * 128);
+  SDL_LockSurface(screen);
+  for (int y = 0; y < 128; y++)
+    memcpy(&out[y * 256], (uint8_t *)screen->pixels + y * screen->pitch, 256 * 2);
+  SDL_UnlockSurface(screen);
+  return out;
+}
+
+void buttonevent(Uint8 type, int button) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = type;
+  e.jbutton.which = 0;
+  e.jbutton.button = (Uint8)button;
+  e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  queue.push_back(e);
+}
+
+void freeimages() {
+  SDL_Surface **images[] = {&bletters, &dude, &ighost, &idghost};
+  for (SDL_Surface **s : images) {
+    SDL_FreeSurface(*s);
+    *s = NULL;
+  }
+  for (SDL_Surface *&s : tiles) {
+    SDL_FreeSurface(s);
+    s = NULL;
+  }
+  for (SDL_Surface *&s : letters) {
+    SDL_FreeSurface(s);
+    s = NULL;
+  }
+}
+
+}  // namespace
+
+void resetgame() {
+  freeimages();
+  if (audio_open) __real_Mix_CloseAudio();
+  memset(square, 0, sizeof square);
+  memset(squaren, 0, sizeof squaren);
+  memset(secx, 0, sizeof secx);
+  memset(secy, 0, sizeof secy);
+  blobs = 0;
+  level = 2;
+  dudex = dudey = score = powerpill = 0;
+  offx = -80;
+  offy = 150;
+  for (int l = 0; l < 9; l++) ghost[l] = ghostx[l] = ghosty[l] = ghostd[l] = 0;
+  gcount = lives = ded = 0;
+  sec = 0;
+  quit = spacebar = o_down = e_down = k_down = d_down = q_down = 0;
+  sound_on = 1;
+  audio_open = 0;
+  eatblob_sound = powerpill_sound = snuffedit_sound = NULL;
+  screen = NULL;
+}
+
+void begin(const Script &s) {
+  script = s;
+  rec = Record();
+  queue.clear();
+  draws.assign(s.draws.begin(), s.draws.end());
+  readings.clear();
+  clock_now = s.clock;
+  drain_started = false;
+  faking = true;
+}
+
+Record &record() { return rec; }
+
+void end() { faking = false; }
+
+void ticks(std::vector<uint32_t> r) { readings.assign(r.begin(), r.end()); }
+
+void press(int button) { buttonevent(SDL_JOYBUTTONDOWN, button); }
+void release(int button) { buttonevent(SDL_JOYBUTTONUP, button); }
+void quitevent() {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = SDL_QUIT;
+  queue.push_back(e);
+}
+
+Record run(const Script &s) {
+  resetgame();
+  begin(s);
+  std::vector<std::string> args = s.args;
+  args.insert(args.begin(), "blobmaze");
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(NULL);
+  int status = setjmp(exit_jump);
+  if (status == 0) {
+    rec.status = blobmaze_main((int)args.size(), argv.data());
+  } else {
+    rec.exited = true;
+    rec.status = status - 1;
+  }
+  end();
+  fflush(stdout);
+  freeimages();
+  if (audio_open) __real_Mix_CloseAudio();
+  audio_open = 0;
+  SDL_Quit();
+  return rec;
+}
+
+int exits(const std::function<void()> &f) {
+  int status = setjmp(exit_jump);
+  if (status != 0) return status - 1;
+  f();
+  return -1;
+}
+
+void videoup() {
+  resetgame();
+  SDL_Init(SDL_INIT_VIDEO);
+  screen = SDL_SetVideoMode(256, 128, 16,
+                            SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+  graphicssetup();
+  projectionsetup();
+  fillscreen(0);
+}
+
+void videodown() {
+  freeimages();
+  SDL_Quit();
+  screen = NULL;
+}
+
+void fillscreen(uint16_t colour) {
+  SDL_Rect all = {0, 0, 256, 128};
+  SDL_FillRect(screen, &all, colour);
+}
+
+uint16_t pixel(int x, int y) {
+  SDL_LockSurface(screen);
+  uint16_t p = ((uint16_t *)((uint8_t *)screen->pixels + y * screen->pitch))[x];
+  SDL_UnlockSurface(screen);
+  return p;
+}
+
+namespace {
+
+void chunk(std::string &out, const char *type, const std::string &data) {
+  uint32_t n = (uint32_t)data.size();
+  unsigned char len[4] = {(unsigned char)(n >> 24), (unsigned char)(n >> 16),
+                          (unsigned char)(n >> 8), (unsigned char)n};
+  out.append((const char *)len, 4);
+  std::string body = std::string(type) + data;
+  out += body;
+  uint32_t crc = (uint32_t)crc32(0, (const Bytef *)body.data(), (uInt)body.size());
+  unsigned char c[4] = {(unsigned char)(crc >> 24), (unsigned char)(crc >> 16),
+                        (unsigned char)(crc >> 8), (unsigned char)crc};
+  out.append((const char *)c, 4);
+}
+
+}  // namespace
+
+// RGB565 is widened to 8 bits a channel by repeating its top bits, which
+// loadpng undoes exactly.
+bool savepng(const std::vector<uint16_t> &pixels, const std::string &path) {
+  std::string raw;
+  for (int y = 0; y < 128; y++) {
+    raw += '\0';
+    for (int x = 0; x < 256; x++) {
+      uint16_t p = pixels[y * 256 + x];
+      int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+      raw += (char)((r << 3) | (r >> 2));
+      raw += (char)((g << 2) | (g >> 4));
+      raw += (char)((b << 3) | (b >> 2));
+    }
+  }
+  uLongf size = compressBound(raw.size());
+  std::string packed(size, '\0');
+  if (compress2((Bytef *)&packed[0], &size, (const Bytef *)raw.data(), raw.size(), 9) !=
+      Z_OK)
+    return false;
+  packed.resize(size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  const char header[] = {0, 0, 1, 0, 0, 0, 0, (char)128, 8, 2, 0, 0, 0};
+  chunk(png, "IHDR", std::string(header, sizeof header));
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
+  return fclose(f) == 0 && ok;
+}
+
+bool loadpng(const std::string &path, std::vector<uint16_t> &pixels) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string png;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) png.append(buf, n);
+  fclose(f);
+  std::string packed;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const unsigned char *p = (const unsigned char *)png.data() + at;
+    uint32_t len = (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    if (png.compare(at + 4, 4, "IDAT") == 0) packed += png.substr(at + 8, len);
+    at += 12 + len;
+  }
+  std::string raw(128 * (1 + 256 * 3), '\0');
+  uLongf size = raw.size();
+  if (uncompress((Bytef *)&raw[0], &size, (const Bytef *)packed.data(), packed.size()) !=
+          Z_OK ||
+      size != raw.size())
+    return false;
+  pixels.assign(256 * 128, 0);
+  for (int y = 0; y < 128; y++) {
+    const unsigned char *row = (const unsigned char *)raw.data() + y * (1 + 256 * 3) + 1;
+    for (int x = 0; x < 256; x++) {
+      int r = row[3 * x] >> 3, g = row[3 * x + 1] >> 2, b = row[3 * x + 2] >> 3;
+      pixels[y * 256 + x] = (uint16_t)(r << 11 | g << 5 | b);
+    }
+  }
+  return true;
+}
+
+InDir::InDir(const std::string &dir) {
+  char buf[4096];
+  old_ = getcwd(buf, sizeof buf) ? buf : ".";
+  if (__real_chdir(dir.c_str()) != 0) abort();
+}
+
+InDir::~InDir() {
+  if (__real_chdir(old_.c_str()) != 0) abort();
+}
+
+TempDir::TempDir() {
+  char name[] = "/tmp/blobmaze-test-XXXXXX";
+  if (!mkdtemp(name)) abort();
+  path_ = name;
+}
+
+TempDir::~TempDir() {
+  std::string command = "rm -rf '" + path_ + "'";
+  if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path_.c_str());
+}
+
+void TempDir::write(const std::string &name, const std::string &bytes) const {
+  std::string full = path_ + "/" + name;
+  for (size_t slash = full.find('/', path_.size() + 1); slash != std::string::npos;
+       slash = full.find('/', slash + 1))
+    mkdir(full.substr(0, slash).c_str(), 0755);
+  FILE *f = fopen(full.c_str(), "wb");
+  if (!f) abort();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+}  // namespace harness
+
+using namespace harness;
+
+extern "C" {
+
+int __wrap_SDL_PollEvent(SDL_Event *event) {
+  if (!faking) return __real_SDL_PollEvent(event);
+  if (!drain_started) {
+    drain_started = true;
+    if (script.ondrain) script.ondrain(rec.drains);
+    if (rec.drains >= script.max_drains && !rec.ran_out) {
+      rec.ran_out = true;
+      quitevent();
+    }
+  }
+  if (!queue.empty()) {
+    *event = queue.front();
+    queue.pop_front();
+    return 1;
+  }
+  drain_started = false;
+  rec.drains++;
+  return 0;
+}
+
+Uint32 __wrap_SDL_GetTicks(void) {
+  if (!faking) return __real_SDL_GetTicks();
+  if (!readings.empty()) {
+    clock_now = readings.front();
+    readings.pop_front();
+  }
+  return clock_now;
+}
+
+void __wrap_SDL_Delay(Uint32 ms) {
+  if (!faking) return __real_SDL_Delay(ms);
+  rec.delays.push_back(ms);
+  clock_now += ms;
+}
+
+int __wrap_SDL_Flip(SDL_Surface *surface) {
+  if (!faking) return __real_SDL_Flip(surface);
+  Frame f = snapshot();
+  if (script.pixels) f.pixels = screenpixels();
+  rec.frames.push_back(f);
+  clock_now += script.work_ms;
+  int result = __real_SDL_Flip(surface);
+  if (script.onflip) script.onflip(rec.frames.back());
+  return result;
+}
+
+int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
+                         SDL_Rect *dstrect) {
+  if (faking && script.blits && dst == screen)
+    rec.blits.push_back(
+        {src, dst, dstrect ? dstrect->x : 0, dstrect ? dstrect->y : 0, srcrect == NULL});
+  return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+}
+
+int __wrap_rand(void) {
+  if (!faking) return __real_rand();
+  rec.draws++;
+  if (!draws.empty()) {
+    int d = draws.front();
+    draws.pop_front();
+    return d;
+  }
+  return __real_rand();
+}
+
+void __wrap_srand(unsigned seed) {
+  if (faking) rec.seeds.push_back(seed);
+  __real_srand(seed);
+}
+
+time_t __wrap_time(time_t *t) {
+  if (!faking) return __real_time(t);
+  if (t) *t = script.time;
+  return script.time;
+}
+
+int __wrap_chdir(const char *path) {
+  if (!faking) return __real_chdir(path);
+  rec.chdirs.push_back(path);
+  return 0;
+}
+
+int __wrap_execl(const char *path, const char *arg, ...) {
+  // The hand-over is recorded, never made.
+  std::string call = std::string(path) + " " + (arg ? arg : "(null)");
+  va_list ap;
+  va_start(ap, arg);
+  for (const char *a = arg ? va_arg(ap, const char *) : NULL; a;
+       a = va_arg(ap, const char *))
+    call += std::string(" ") + a;
+  va_end(ap);
+  rec.execs.push_back(call);
+  errno = ENOENT;
+  return -1;
+}
+
+int __wrap_atexit(void (*function)(void)) {
+  if (!faking) return __real_atexit(function);
+  if (function == SDL_Quit) rec.atexit_sdlquit = true;
+  return 0;
+}
+
+void __wrap_exit(int status) {
+  if (!faking) __real_exit(status);
+  longjmp(exit_jump, status + 1);
+}
+
+int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ticks) {
+  if (faking) rec.mix.push_back({MixCall::play, channel, chunk, loops});
+  return __real_Mix_PlayChannelTimed(channel, chunk, loops, ticks);
+}
+
+int __wrap_Mix_HaltChannel(int channel) {
+  if (faking) rec.mix.push_back({MixCall::halt, channel, NULL, 0});
+  return __real_Mix_HaltChannel(channel);
+}
+
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  if (faking) rec.mix.push_back({MixCall::open, channels, NULL, 0});
+  return __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+}
+
+void __wrap_Mix_CloseAudio(void) {
+  if (faking) rec.mix.push_back({MixCall::close, 0, NULL, 0});
+  __real_Mix_CloseAudio();
+}
+
+void __wrap_SDL_JoystickClose(SDL_Joystick *joystick) {
+  if (faking) rec.joystick_closes++;
+  __real_SDL_JoystickClose(joystick);
+}
+
+}  // extern "C"

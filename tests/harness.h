@@ -1,0 +1,132 @@
+// A test host for the game: main.o is linked unchanged and its calls into
+// SDL, SDL_mixer and the C library are redirected here (ld --wrap).  While
+// a run is faked, the clock is virtual, button presses come from a script,
+// random draws can be scripted, and every flip, blit, sound call and the
+// hand-over to the menu are recorded instead of made.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <stdint.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" int blobmaze_main(int argc, char **argv);
+
+namespace harness {
+
+// What the game looked like when a frame was flipped.
+struct Frame {
+  int32_t dudex, dudey, score, lives, blobs, powerpill, ded, offx, offy;
+  int32_t gcount, sound_on, level;
+  int32_t ghost[9], ghostx[9], ghosty[9], ghostd[9];
+  uint32_t sec;  // the virtual clock at the flip
+  std::vector<uint16_t> pixels;  // 256 x 128, when frames are captured
+};
+
+struct Blit {
+  SDL_Surface *image;
+  SDL_Surface *target;
+  int x, y;  // destination before clipping
+  bool whole;  // no source rectangle
+};
+
+struct MixCall {
+  enum Kind { play, halt, open, close } kind;
+  int channel;
+  Mix_Chunk *chunk;
+  int loops;
+};
+
+struct Record {
+  std::vector<Frame> frames;
+  std::vector<Blit> blits;
+  std::vector<MixCall> mix;
+  std::vector<uint32_t> delays;
+  std::vector<std::string> chdirs;
+  std::vector<std::string> execs;  // "path argv0", for each execl
+  int draws = 0;                   // calls of rand
+  std::vector<unsigned> seeds;     // calls of srand
+  int drains = 0;                  // completed event drains
+  int joystick_closes = 0;
+  bool atexit_sdlquit = false;
+  bool ran_out = false;  // the script's drain limit ended the run
+  int status = -1;
+  bool exited = false;  // ended through exit() rather than a return
+};
+
+struct Script {
+  std::vector<std::string> args;
+  // Called at the start of every drain (number from 0); may queue events.
+  std::function<void(int drain)> ondrain;
+  // Called after every flip, with the frame just recorded.
+  std::function<void(const Frame &)> onflip;
+  uint32_t clock = 1000;      // first reading of the virtual clock
+  uint32_t work_ms = 0;       // each frame's drawing moves the clock this far
+  std::vector<int> draws;     // scripted rand results, used first
+  int32_t time = 1700000000;  // what time() reports
+  bool pixels = false;        // keep each frame's pixels
+  bool blits = false;         // record blits
+  int max_drains = 200000;    // then the run is ended with a quit
+};
+
+// Puts every piece of game state back to its value at program load and
+// frees what an earlier run loaded.
+void resetgame();
+
+// Runs the whole game from main() under the script, in this process.
+Record run(const Script &script);
+
+// Queues events for the game's next drains.
+void press(int button);
+void release(int button);
+void quitevent();
+
+// Fakes calls while a unit test drives the game's routines directly.
+void begin(const Script &script);
+Record &record();
+void end();
+
+// Runs f; returns the status it passed to exit(), or -1 if it returned.
+int exits(const std::function<void()> &f);
+
+// Sets the virtual clock readings that SDL_GetTicks returns next.
+void ticks(std::vector<uint32_t> readings);
+
+// Brings up the dummy video at the game's mode and loads the pictures
+// from the working directory.  For unit tests of the drawing.
+void videoup();
+void videodown();
+void fillscreen(uint16_t colour);
+uint16_t pixel(int x, int y);
+
+// Writes the screen to a PNG file (for looking at it).
+bool savepng(const std::vector<uint16_t> &pixels, const std::string &path);
+// Reads a PNG written by savepng.
+bool loadpng(const std::string &path, std::vector<uint16_t> &pixels);
+
+// Changes the working directory for the life of the object.
+class InDir {
+ public:
+  explicit InDir(const std::string &dir);
+  ~InDir();
+
+ private:
+  std::string old_;
+};
+
+// A fresh temporary directory, removed with its files at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string &path() const { return path_; }
+  void write(const std::string &name, const std::string &bytes) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace harness
