@@ -1,9 +1,5 @@
 // The game on a desktop: a window in place of the handheld's screen, the
 // keyboard and a pad in place of its buttons.
-//
-// The game is linked with --wrap for the few SDL calls that differ here,
-// so each of them comes to the __wrap_ function of the same name below,
-// which does the desktop's part and calls the real one as __real_.
 
 #include <SDL.h>
 #include <stdio.h>
@@ -13,22 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "host/keymap.h"
 #include "host/scale.h"
 
-extern "C" {
-int __real_SDL_Init(Uint32 flags);
-SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
-int __real_SDL_Flip(SDL_Surface *surface);
-int __real_SDL_PollEvent(SDL_Event *event);
-SDL_Joystick *__real_SDL_JoystickOpen(int index);
-
-int __wrap_SDL_Init(Uint32 flags);
-SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
-int __wrap_SDL_Flip(SDL_Surface *surface);
-int __wrap_SDL_PollEvent(SDL_Event *event);
-SDL_Joystick *__wrap_SDL_JoystickOpen(int index);
-}
 
 namespace {
 

@@ -43,11 +43,11 @@ SDL_Event buttonevent(int button, bool pressed) {
   return e;
 }
 
-// The direction one axis holds on its own, given whether it held it.
-int axisdirection(int value, bool holding, int negative, int positive) {
-  int reach = holding ? stick_release : stick_press;
-  if (value <= -reach) return negative;
-  if (value >= reach) return positive;
+// The direction one axis holds on its own: a direction already held is
+// let go only nearer the middle than it is pushed from.
+int axisdirection(int value, int held, int negative, int positive) {
+  if (value <= -((held & negative) ? stick_release : stick_press)) return negative;
+  if (value >= ((held & positive) ? stick_release : stick_press)) return positive;
   return 0;
 }
 
@@ -83,8 +83,8 @@ int hatdirections(Uint8 hat) {
 }
 
 int stickdirection(int held, int x, int y) {
-  int across = axisdirection(x, held & (dir_left | dir_right), dir_left, dir_right);
-  int along = axisdirection(y, held & (dir_up | dir_down), dir_up, dir_down);
+  int across = axisdirection(x, held, dir_left, dir_right);
+  int along = axisdirection(y, held, dir_up, dir_down);
   if (across && along) {
     // Pushed into a corner: the direction already held stays, else the
     // axis pushed further wins.

@@ -1,6 +1,260 @@
-// Whole games, played from main() with scripted buttons.
+// Whole games, played from main() with scripted buttons, a virtual clock
+// and a fixture maze.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game.h"
 #include "harness.h"
+#include "maze/maze.h"
+
+namespace {
+
+// A maze for whole-game runs.  The player starts in a floor corridor along
+// row 17 (x 5..16) that is walled above and below, so no wandering ghost
+// can come in; ghost 1 is put on (12, 17) by the script and is stuck there,
+// since ghosts never enter floor cells.  Blobs fill the rest of the maze,
+// with a pill in each corner.
+std::string arena() {
+  char cell[21][21];
+  for (int y = 1; y <= 20; y++)
+    for (int x = 1; x <= 20; x++)
+      cell[x][y] = (x == 1 || x == 20 || y == 1 || y == 20) ? '2' : '1';
+  for (int x = 5; x <= 16; x++) {
+    cell[x][16] = cell[x][18] = '2';
+    cell[x][17] = '3';
+  }
+  for (int x = 14; x <= 16; x++) cell[x][17] = '5';
+  for (int y = 4; y <= 12; y += 4)
+    for (int x = 3; x <= 18; x++)
+      if (x % 5 != 0) cell[x][y] = '2';
+  cell[2][2] = cell[19][2] = cell[2][19] = cell[19][19] = '4';
+  std::string level;
+  for (int y = 1; y <= 20; y++)
+    for (int x = 1; x <= 20; x++) level += cell[x][y];
+  return level;
+}
+
+// Two blobs, (10, 17) and (11, 17), in a floor room.
+std::string twoblobs() {
+  std::string level(400, '3');
+  for (int o = 0; o < 400; o++) {
+    int x = o % 20 + 1, y = o / 20 + 1;
+    if (x == 1 || x == 20 || y == 1 || y == 20) level[o] = '2';
+  }
+  level[16 * 20 + 9] = '1';
+  level[16 * 20 + 10] = '1';
+  return level;
+}
+
+// A working directory with the game's pictures and sounds and the given
+// maze in all four level files.
+class Game : public ::testing::Test {
+ protected:
+  void play(const std::string &level) {
+    for (int n = 1; n <= 4; n++) dir_.write("levels/level" + std::to_string(n), level);
+    for (const char *data : {"gfx", "sounds"}) {
+      std::string from = std::string(BLOBMAZE_SOURCE_DIR) + "/" + data;
+      ASSERT_EQ(symlink(from.c_str(), (dir_.path() + "/" + data).c_str()), 0);
+    }
+    in_ = new harness::InDir(dir_.path());
+  }
+  void TearDown() override { delete in_; }
+
+  // The draws of start-up: the seed's, then ghost 1 on (12, 17) heading
+  // along x, the other seven on (2, 2), and level file 1.
+  static std::vector<int> startdraws() {
+    std::vector<int> d = {0, 10, 15, 0};
+    for (int l = 2; l <= 8; l++) d.insert(d.end(), {0, 0, 0});
+    d.push_back(0);
+    return d;
+  }
+
+  harness::TempDir dir_;
+  harness::InDir *in_ = nullptr;
+};
+
+TEST_F(Game, QuitOnTheStartScreen) {
+  play(arena());
+  struct Case {
+    const char *name;
+    bool start_too;
+  } cases[] = {{"quit", false}, {"start and quit together", true}};
+  for (const Case &c : cases) {
+    harness::Script s;
+    bool start_too = c.start_too;
+    s.ondrain = [start_too](int drain) {
+      if (drain != 3) return;
+      if (start_too) harness::press(button_start);
+      harness::press(button_quit);
+    };
+    harness::Record r = harness::run(s);
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_FALSE(r.exited) << c.name;
+    EXPECT_EQ(r.frames.size(), 1u) << c.name << ": the start screen alone";
+    EXPECT_TRUE(r.handover.empty()) << c.name << ": the menu is not started";
+    EXPECT_TRUE(r.atexit_sdlquit) << c.name;
+  }
+}
+
+TEST_F(Game, WalkAndQuitFromPlay) {
+  play(arena());
+  harness::Script s;
+  s.draws = startdraws();
+  s.autostart = true;
+  int quit_at = 5;
+  s.ondrain = [&](int) {
+    size_t frames = harness::record().frames.size();
+    if (frames == 1 && !e_down) harness::press(button_left);
+    if (frames == 3) harness::release(button_left);
+    if (frames == (size_t)quit_at) harness::press(button_quit);
+  };
+  harness::Record r = harness::run(s);
+  ASSERT_EQ(r.frames.size(), 6u);  // the start screen and five frames
+  // Held from the start screen on, the button steps in the first frame;
+  // two steps, then standing still.
+  int xs[] = {9, 8, 8, 8, 8};
+  for (int i = 0; i < 5; i++) {
+    const harness::Frame &f = r.frames[1 + i];
+    EXPECT_EQ(f.dudex, xs[i]) << "frame " << i + 1;
+    EXPECT_EQ(f.offx, 16 * (f.dudey - f.dudex) - 192);
+    EXPECT_EQ(f.offy, 8 * (f.dudex + f.dudey) - 66);
+  }
+  // Frames 80 ms apart from the moment play started.
+  uint32_t started = r.frames[0].sec;
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(r.frames[i].sec, started + 80 * (uint32_t)i);
+  EXPECT_EQ(r.delays, std::vector<uint32_t>(5, 80));
+  // The quit frame is drawn whole, then a level is loaded and the menu
+  // takes over.
+  std::vector<std::string> handover = {"joystick", "audio", "chdir /usr/gp2x",
+                                       "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
+  EXPECT_EQ(r.handover, handover);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lives, 3);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(dudex, 10) << "a new level was loaded";
+}
+
+TEST_F(Game, LivesLostGameOverNewGame) {
+  play(arena());
+  harness::Script s;
+  s.draws = startdraws();
+  s.autostart = true;
+  s.pixels = true;
+  bool gameover = false;
+  s.onflip = [&](const harness::Frame &f) {
+    if (!f.play && f.lives == 0) gameover = true;
+  };
+  s.ondrain = [&](int) {
+    const harness::Record &r = harness::record();
+    // Once the pill of the level start has run out, walk onto ghost 1.
+    bool walk = ded == 0 && powerpill == 0 && dudex < 12;
+    if (walk && !d_down) harness::press(button_right);
+    if (!walk && d_down) harness::release(button_right);
+    // Quit on the start screen of the next game.
+    if (gameover && !r.frames.back().play && r.frames.back().lives == 3)
+      harness::press(button_quit);
+  };
+  s.max_drains = 5000;
+  harness::Record r = harness::run(s);
+  ASSERT_FALSE(r.ran_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.handover.empty());
+
+  // Each life: 10 frames of pill, then two steps right, then caught at the
+  // start of the next frame.
+  std::vector<int> caught_frames;
+  for (size_t i = 0; i < r.frames.size(); i++) {
+    if (r.frames[i].ded == 1) caught_frames.push_back((int)i);
+  }
+  // Per life: the caught frame and the life-lost flip both hold ded 1.
+  ASSERT_EQ(caught_frames.size(), 6u);
+  for (int life = 0; life < 3; life++) {
+    const harness::Frame &caught = r.frames[caught_frames[2 * life]];
+    const harness::Frame &banner = r.frames[caught_frames[2 * life + 1]];
+    EXPECT_TRUE(caught.play);
+    EXPECT_FALSE(banner.play);
+    EXPECT_EQ(caught.lives, 3 - life) << "the HUD of the caught frame";
+    EXPECT_EQ(caught.dudex, 12);
+    EXPECT_EQ(banner.lives, 2 - life);
+    EXPECT_EQ(banner.dudex, 10);
+    EXPECT_EQ(banner.powerpill, 10);
+    EXPECT_EQ(banner.offx, -80);
+    EXPECT_EQ(banner.offy, 150);
+    if (life < 2) {
+      // Play resumes at once, with the ghost still where it was.
+      const harness::Frame &resumed = r.frames[caught_frames[2 * life + 1] + 1];
+      EXPECT_EQ(resumed.ded, 0);
+      EXPECT_EQ(resumed.ghostx[1], 12);
+      EXPECT_EQ(resumed.ghosty[1], 17);
+      EXPECT_EQ(resumed.powerpill, 9);
+      EXPECT_EQ(resumed.dudex, 10);
+      // Caught in the 13th frame of every life.
+      EXPECT_EQ(caught_frames[2 * life + 2] - caught_frames[2 * life + 1], 13);
+    }
+  }
+  EXPECT_EQ(caught_frames[0], 13);
+  // After game over, the start screen of a new game.
+  const harness::Frame &last = r.frames.back();
+  EXPECT_FALSE(last.play);
+  EXPECT_EQ(last.lives, 3);
+  EXPECT_EQ(last.score, 0);
+  EXPECT_EQ(last.ded, 0);
+
+  // Pictures of the start screen, a frame of play, a lost life and game
+  // over, compared pixel for pixel.
+  struct Picture {
+    const char *name;
+    size_t frame;
+  } pictures[] = {{"start", 0},
+                  {"play", 5},
+                  {"lifelost", (size_t)caught_frames[1]},
+                  {"gameover", (size_t)caught_frames[5]}};
+  for (const Picture &p : pictures) {
+    std::string path = std::string(BLOBMAZE_REFERENCE_DIR) + "/" + p.name + ".png";
+    const std::vector<uint16_t> &got = r.frames[p.frame].pixels;
+    if (getenv("BLOBMAZE_UPDATE_REFERENCE")) {
+      ASSERT_TRUE(harness::savepng(got, path));
+      continue;
+    }
+    std::vector<uint16_t> want;
+    ASSERT_TRUE(harness::loadpng(path, want)) << path;
+    int differ = 0;
+    for (size_t i = 0; i < want.size(); i++) differ += want[i] != got[i];
+    if (differ) harness::savepng(got, std::string("/tmp/blobmaze-") + p.name + ".png");
+    EXPECT_EQ(differ, 0) << p.name << ": pixels differ; see /tmp/blobmaze-" << p.name
+                         << ".png";
+  }
+}
+
+TEST_F(Game, ClearedMazeBringsTheNextLevel) {
+  play(twoblobs());
+  harness::Script s;
+  s.draws = startdraws();
+  s.autostart = true;
+  s.ondrain = [&](int) {
+    const harness::Record &r = harness::record();
+    size_t frames = r.frames.size();
+    // Stand still in frame 1, step right in frame 2.
+    if (frames == 2 && !d_down) harness::press(button_right);
+    if (frames == 3 && d_down) harness::release(button_right);
+    if (frames > 1 && !r.frames.back().play) harness::press(button_quit);
+  };
+  harness::Record r = harness::run(s);
+  // Start screen, two frames, then the next level's start screen.
+  ASSERT_EQ(r.frames.size(), 4u);
+  EXPECT_EQ(r.frames[1].blobs, 1);
+  EXPECT_EQ(r.frames[2].blobs, 0);
+  EXPECT_EQ(r.frames[2].score, 2);
+  EXPECT_EQ(r.frames[2].dudex, 11) << "the last frame is drawn before the new level";
+  const harness::Frame &next = r.frames[3];
+  EXPECT_EQ(next.blobs, 2) << "the new level is loaded before its start screen";
+  EXPECT_EQ(next.dudex, 10);
+  EXPECT_EQ(next.score, 2);
+  EXPECT_EQ(next.lives, 3);
+  EXPECT_EQ(next.powerpill, 10);
+  EXPECT_EQ(r.status, 0) << "quit on the start screen";
+  EXPECT_TRUE(r.handover.empty());
+}
+
+}  // namespace

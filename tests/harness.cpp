@@ -35,6 +35,8 @@ int __real_Mix_HaltChannel(int);
 int __real_Mix_OpenAudio(int, Uint16, int, int);
 void __real_Mix_CloseAudio(void);
 void __real_SDL_JoystickClose(SDL_Joystick *);
+SDL_Surface *__real_SDL_SetVideoMode(int, int, int, Uint32);
+int __real_SDL_ShowCursor(int);
 }
 
 namespace harness {
@@ -48,6 +50,7 @@ std::deque<int> draws;
 std::deque<uint32_t> readings;
 uint32_t clock_now;
 bool drain_started = false;
+int ticks_since_flip = 0;
 jmp_buf exit_jump;
 
 Frame snapshot() {
@@ -71,6 +74,8 @@ Frame snapshot() {
     f.ghostd[l] = ghostd[l];
   }
   f.sec = clock_now;
+  // Only a frame of play reads the clock before its flip.
+  f.play = ticks_since_flip > 0;
   return f;
 }
 
@@ -141,6 +146,7 @@ void begin(const Script &s) {
   readings.clear();
   clock_now = s.clock;
   drain_started = false;
+  ticks_since_flip = 0;
   faking = true;
 }
 
@@ -341,6 +347,9 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   if (!drain_started) {
     drain_started = true;
     if (script.ondrain) script.ondrain(rec.drains);
+    // The first drain after a flip belongs to a frame of play or opens a
+    // wait; any later one is a wait going round.
+    if (script.autostart && rec.drains_since_flip >= 1) press(button_start);
     if (rec.drains >= script.max_drains && !rec.ran_out) {
       rec.ran_out = true;
       quitevent();
@@ -353,11 +362,13 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   }
   drain_started = false;
   rec.drains++;
+  rec.drains_since_flip++;
   return 0;
 }
 
 Uint32 __wrap_SDL_GetTicks(void) {
   if (!faking) return __real_SDL_GetTicks();
+  ticks_since_flip++;
   if (!readings.empty()) {
     clock_now = readings.front();
     readings.pop_front();
@@ -376,6 +387,8 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   Frame f = snapshot();
   if (script.pixels) f.pixels = screenpixels();
   rec.frames.push_back(f);
+  rec.drains_since_flip = 0;
+  ticks_since_flip = 0;
   clock_now += script.work_ms;
   int result = __real_SDL_Flip(surface);
   if (script.onflip) script.onflip(rec.frames.back());
@@ -415,6 +428,7 @@ time_t __wrap_time(time_t *t) {
 int __wrap_chdir(const char *path) {
   if (!faking) return __real_chdir(path);
   rec.chdirs.push_back(path);
+  rec.handover.push_back(std::string("chdir ") + path);
   return 0;
 }
 
@@ -428,6 +442,7 @@ int __wrap_execl(const char *path, const char *arg, ...) {
     call += std::string(" ") + a;
   va_end(ap);
   rec.execs.push_back(call);
+  rec.handover.push_back("execl " + call);
   errno = ENOENT;
   return -1;
 }
@@ -455,17 +470,43 @@ int __wrap_Mix_HaltChannel(int channel) {
 
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
   if (faking) rec.mix.push_back({MixCall::open, channels, NULL, 0});
+  if (faking && script.fail_audio) {
+    SDL_SetError("no sound here");
+    return -1;
+  }
   return __real_Mix_OpenAudio(frequency, format, channels, chunksize);
 }
 
 void __wrap_Mix_CloseAudio(void) {
-  if (faking) rec.mix.push_back({MixCall::close, 0, NULL, 0});
+  if (faking) {
+    rec.mix.push_back({MixCall::close, 0, NULL, 0});
+    rec.handover.push_back("audio");
+  }
   __real_Mix_CloseAudio();
 }
 
 void __wrap_SDL_JoystickClose(SDL_Joystick *joystick) {
-  if (faking) rec.joystick_closes++;
+  if (faking) {
+    rec.joystick_closes++;
+    rec.handover.push_back("joystick");
+  }
   __real_SDL_JoystickClose(joystick);
+}
+
+SDL_Surface *__wrap_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
+  if (faking && script.fail_video) {
+    SDL_SetError("no such mode");
+    return NULL;
+  }
+  return __real_SDL_SetVideoMode(w, h, bpp, flags);
+}
+
+// The dummy screen starts out with whatever memory held; a faked run
+// starts from black so that its pictures can be compared.
+int __wrap_SDL_ShowCursor(int toggle) {
+  int result = __real_SDL_ShowCursor(toggle);
+  if (faking && screen) fillscreen(0);
+  return result;
 }
 
 }  // extern "C"

@@ -23,6 +23,7 @@ struct Frame {
   int32_t gcount, sound_on, level;
   int32_t ghost[9], ghostx[9], ghosty[9], ghostd[9];
   uint32_t sec;  // the virtual clock at the flip
+  bool play;     // a frame of play, not a banner
   std::vector<uint16_t> pixels;  // 256 x 128, when frames are captured
 };
 
@@ -47,9 +48,13 @@ struct Record {
   std::vector<uint32_t> delays;
   std::vector<std::string> chdirs;
   std::vector<std::string> execs;  // "path argv0", for each execl
+  // The hand-over's calls, in order: "joystick", "audio", "chdir PATH",
+  // "execl PATH ARGS".
+  std::vector<std::string> handover;
   int draws = 0;                   // calls of rand
   std::vector<unsigned> seeds;     // calls of srand
   int drains = 0;                  // completed event drains
+  int drains_since_flip = 0;
   int joystick_closes = 0;
   bool atexit_sdlquit = false;
   bool ran_out = false;  // the script's drain limit ended the run
@@ -70,6 +75,9 @@ struct Script {
   bool pixels = false;        // keep each frame's pixels
   bool blits = false;         // record blits
   int max_drains = 200000;    // then the run is ended with a quit
+  bool autostart = false;     // press start whenever the game waits
+  bool fail_video = false;    // SDL_SetVideoMode fails
+  bool fail_audio = false;    // Mix_OpenAudio fails
 };
 
 // Puts every piece of game state back to its value at program load and

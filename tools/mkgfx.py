@@ -37,6 +37,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import mklevels  # noqa: E402
 import pngio  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -693,7 +694,9 @@ def build():
     """All output files as {path relative to the repository: bytes}."""
     images = pictures()
     files = {"gfx/" + name: img.png() for name, img in images.items()}
-    level = (ROOT / "levels" / "level1").read_bytes().decode("ascii")
+    source = mklevels.SOURCE_DIR / "level1.txt"
+    level = mklevels.parse_source(source.read_text(encoding="ascii"),
+                                  source.name)
     files["docs/assets.png"] = preview(images, level).scaled(3).png()
     return files
 

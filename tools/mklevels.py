@@ -51,7 +51,6 @@ TO_FRIENDLY = {code: ch for ch, code in FRIENDLY.items()}
 
 ROOT = Path(__file__).resolve().parent.parent
 SOURCE_DIR = ROOT / "tools" / "levels"
-OUTPUT_DIR = ROOT / "levels"
 
 
 class LevelError(Exception):
@@ -182,8 +181,9 @@ def check_files(paths):
 
 
 def build():
+    """Validate every source; return ({relative path: bytes}, problems)."""
     problems = []
-    built = {}
+    files = {}
     for n in range(1, LEVELS + 1):
         src = SOURCE_DIR / ("level%d.txt" % n)
         name = str(src.relative_to(ROOT))
@@ -195,20 +195,25 @@ def build():
         found = validate(cells, name)
         problems += found
         if not found:
-            built[n] = cells
+            files["levels/level%d" % n] = cells.encode("ascii")
+    return files, problems
+
+
+def write_levels():
+    files, problems = build()
     if problems:
         return report(problems)
-    OUTPUT_DIR.mkdir(exist_ok=True)
-    for n, cells in built.items():
-        out = OUTPUT_DIR / ("level%d" % n)
-        out.write_bytes(cells.encode("ascii"))
-        print("wrote " + summary(cells, str(out.relative_to(ROOT))))
+    for rel, data in sorted(files.items()):
+        path = ROOT / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        print("wrote " + summary(data.decode("ascii"), rel))
     return 0
 
 
 def main(argv):
     if not argv:
-        return build()
+        return write_levels()
     if argv[0] in ("--check", "--show") and len(argv) > 1:
         if argv[0] == "--check":
             return check_files(argv[1:])

@@ -67,7 +67,7 @@ def blip():
         phase += TWO_PI * freq / RATE
         tone = (math.sin(phase) + 0.3 * math.sin(2.0 * phase)
                 + 0.12 * math.sin(3.0 * phase))
-        out.append(0.34 * tone * math.exp(-3.0 * t))
+        out.append(0.46 * tone * math.exp(-3.0 * t))
     return fade(out, 0.003, 0.012)
 
 
@@ -93,8 +93,11 @@ def goopy():
         tone = (math.sin(phase) + 0.45 * math.sin(2.0 * phase)
                 + 0.2 * math.sin(3.0 * phase + 0.5 * math.sin(2.0 * w)))
         swell = 0.55 + 0.45 * math.sin(w - 0.6) ** 2
-        out.append(0.24 * tone * swell)
+        out.append(0.32 * tone * swell)
     return out
+
+
+CYBER_CUTOFF = 8000.0    # Hz; harmonics above this are left out
 
 
 def cyber():
@@ -107,12 +110,13 @@ def cyber():
         freq = 1400.0 * (70.0 / 1400.0) ** t
         phase += TWO_PI * freq / RATE
         tone = 0.0
-        k = 1
-        while k * freq < RATE * 0.4 and k <= 9:   # odd harmonics, no alias
-            tone += math.sin(k * phase) / k
-            k += 2
+        for k in (1, 3, 5, 7, 9):
+            # odd harmonics, each faded in gently as it drops below the
+            # cutoff; switching one on at once would click
+            room = (CYBER_CUTOFF - k * freq) / 1500.0
+            tone += max(0.0, min(1.0, room)) * math.sin(k * phase) / k
         stutter = 0.65 + 0.35 * math.cos(TWO_PI * 28.0 * i / RATE)
-        out.append(0.3 * tone * stutter * (1.0 - 0.5 * t))
+        out.append(0.45 * tone * stutter * (1.0 - 0.5 * t))
     return fade(out, 0.004, 0.06)
 
 

@@ -1,0 +1,28 @@
+// The SDL calls of the game that the desktop host takes over.
+//
+// The game is linked with --wrap=SDL_X for each of these, so its calls to
+// SDL_X come to __wrap_SDL_X, and SDL's own is reached as __real_SDL_X.
+#pragma once
+
+#include <SDL.h>
+
+extern "C" {
+// Says plainly when there is no display to open a window on.
+int __wrap_SDL_Init(Uint32 flags);
+// Opens a window BLOBMAZE_SCALE times the size asked for and hands back a
+// surface of the size asked for, in the window's pixel format.
+SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+// Blows that surface up into the window and shows it.
+int __wrap_SDL_Flip(SDL_Surface *surface);
+// The keyboard and pad as the handheld's buttons; rests while the game
+// only waits for one.
+int __wrap_SDL_PollEvent(SDL_Event *event);
+// The first pad plugged in, whichever joystick the game asks for.
+SDL_Joystick *__wrap_SDL_JoystickOpen(int index);
+
+int __real_SDL_Init(Uint32 flags);
+SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+int __real_SDL_Flip(SDL_Surface *surface);
+int __real_SDL_PollEvent(SDL_Event *event);
+SDL_Joystick *__real_SDL_JoystickOpen(int index);
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Regenerate every run-time asset of blobmaze: levels/, gfx/, sounds/ and
+# the preview sheet docs/assets.png.  Run from anywhere; pass --test to
+# also run the asset checks afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+python3 tools/mklevels.py
+python3 tools/mklevels.py --check levels/level1 levels/level2 \
+    levels/level3 levels/level4
+python3 tools/mkgfx.py
+python3 tools/mksounds.py
+
+if [[ "${1:-}" == "--test" ]]; then
+    python3 tools/test_assets.py
+fi
