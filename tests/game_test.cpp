@@ -1,10 +1,10 @@
 // Whole games, played from main() with scripted buttons, a virtual clock
 // and a fixture maze.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include "game.h"
+
+#include <gtest/gtest.h>
+
 #include "harness.h"
 #include "maze/maze.h"
 
@@ -47,35 +47,8 @@ std::string twoblobs() {
   return level;
 }
 
-// A working directory with the game's pictures and sounds and the given
-// maze in all four level files.
-class Game : public ::testing::Test {
- protected:
-  void play(const std::string &level) {
-    for (int n = 1; n <= 4; n++) dir_.write("levels/level" + std::to_string(n), level);
-    for (const char *data : {"gfx", "sounds"}) {
-      std::string from = std::string(BLOBMAZE_SOURCE_DIR) + "/" + data;
-      ASSERT_EQ(symlink(from.c_str(), (dir_.path() + "/" + data).c_str()), 0);
-    }
-    in_ = new harness::InDir(dir_.path());
-  }
-  void TearDown() override { delete in_; }
-
-  // The draws of start-up: the seed's, then ghost 1 on (12, 17) heading
-  // along x, the other seven on (2, 2), and level file 1.
-  static std::vector<int> startdraws() {
-    std::vector<int> d = {0, 10, 15, 0};
-    for (int l = 2; l <= 8; l++) d.insert(d.end(), {0, 0, 0});
-    d.push_back(0);
-    return d;
-  }
-
-  harness::TempDir dir_;
-  harness::InDir *in_ = nullptr;
-};
-
-TEST_F(Game, QuitOnTheStartScreen) {
-  play(arena());
+TEST(Game, QuitOnTheStartScreen) {
+  harness::GameDir dir(arena());
   struct Case {
     const char *name;
     bool start_too;
@@ -97,10 +70,10 @@ TEST_F(Game, QuitOnTheStartScreen) {
   }
 }
 
-TEST_F(Game, WalkAndQuitFromPlay) {
-  play(arena());
+TEST(Game, WalkAndQuitFromPlay) {
+  harness::GameDir dir(arena());
   harness::Script s;
-  s.draws = startdraws();
+  s.draws = harness::startdraws();
   s.autostart = true;
   int quit_at = 5;
   s.ondrain = [&](int) {
@@ -135,10 +108,10 @@ TEST_F(Game, WalkAndQuitFromPlay) {
   EXPECT_EQ(dudex, 10) << "a new level was loaded";
 }
 
-TEST_F(Game, LivesLostGameOverNewGame) {
-  play(arena());
+TEST(Game, LivesLostGameOverNewGame) {
+  harness::GameDir dir(arena());
   harness::Script s;
-  s.draws = startdraws();
+  s.draws = harness::startdraws();
   s.autostart = true;
   s.pixels = true;
   bool gameover = false;
@@ -227,10 +200,10 @@ TEST_F(Game, LivesLostGameOverNewGame) {
   }
 }
 
-TEST_F(Game, ClearedMazeBringsTheNextLevel) {
-  play(twoblobs());
+TEST(Game, ClearedMazeBringsTheNextLevel) {
+  harness::GameDir dir(twoblobs());
   harness::Script s;
-  s.draws = startdraws();
+  s.draws = harness::startdraws();
   s.autostart = true;
   s.ondrain = [&](int) {
     const harness::Record &r = harness::record();

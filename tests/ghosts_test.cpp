@@ -1,9 +1,10 @@
 // Ghost placement, the collision and respawn pass, and the ghosts' moves.
 
+#include "ghosts/ghosts.h"
+
 #include <gtest/gtest.h>
 
 #include "game.h"
-#include "ghosts/ghosts.h"
 #include "harness.h"
 #include "maze/maze.h"
 #include "sound/sound.h"
@@ -114,14 +115,30 @@ INSTANTIATE_TEST_SUITE_P(
         // While the timer runs both are eaten, and each draws for a respawn
         // that cannot come yet.
         PassCase{"two_eaten", {2, 7}, {}, 5, {2, 2}, 0, 100, allbut({2, 7}), 2, 0},
-        PassCase{"eaten_ghost_draws_while_timer_runs", {}, {5}, 5, {2}, 0, 0, allbut({5}),
-                 1, 0},
+        PassCase{"eaten_ghost_draws_while_timer_runs",
+                 {},
+                 {5},
+                 5,
+                 {2},
+                 0,
+                 0,
+                 allbut({5}),
+                 1,
+                 0},
         // A draw of 3 with the timer out brings the ghost back: three more
         // draws place it.
         PassCase{"respawn", {}, {5}, 0, {2, 0, 0, 0}, 0, 0, all, 4, 0},
         PassCase{"no_respawn", {}, {5}, 0, {3}, 0, 0, allbut({5}), 1, 0},
-        PassCase{"eaten_ghost_on_player_is_harmless", {5}, {5}, 0, {7}, 0, 0, allbut({5}),
-                 1, 0},
+        PassCase{"eaten_ghost_on_player_is_harmless",
+                 {5},
+                 {5},
+                 0,
+                 {7},
+                 0,
+                 0,
+                 allbut({5}),
+                 1,
+                 0},
         // The pass goes on after a catch: a later eaten ghost still draws.
         PassCase{"catch_then_roll", {1}, {8}, 0, {7}, 1, 0, allbut({8}), 1, 1}),
     [](const ::testing::TestParamInfo<PassCase> &info) { return info.param.name; });
@@ -187,30 +204,29 @@ TEST_P(Move, WalksTheCorridors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, Move,
-    ::testing::Values(
-        MoveCase{"x_up_corridor", 1, true, false, false, 0, 11, 10, 1, 0},
-        MoveCase{"y_up_corridor", 2, true, false, false, 0, 10, 11, 2, 0},
-        MoveCase{"x_down_corridor", 3, true, false, false, 0, 9, 10, 3, 0},
-        MoveCase{"y_down_corridor", 4, true, false, false, 0, 10, 9, 4, 0},
-        MoveCase{"x_up_blocked", 1, false, true, true, 2, 10, 10, 3, 1},
-        MoveCase{"y_up_blocked", 2, false, false, false, 0, 10, 10, 1, 1},
-        MoveCase{"x_down_blocked", 3, false, false, false, 3, 10, 10, 4, 1},
-        MoveCase{"y_down_blocked", 4, false, false, false, 5, 10, 10, 2, 1},
-        MoveCase{"x_up_side1", 1, true, true, false, 1, 11, 10, 2, 1},
-        MoveCase{"x_up_side2", 1, true, false, true, 1, 11, 10, 2, 1},
-        MoveCase{"y_up_side1", 2, true, true, false, 3, 10, 11, 4, 1},
-        MoveCase{"y_down_side2", 4, true, false, true, 0, 10, 9, 1, 1},
-        MoveCase{"x_down_both_sides", 3, true, true, true, 2, 9, 10, 3, 1},
-        // A direction the game never makes leaves the ghost be.
-        MoveCase{"bad_direction", 7, true, true, true, 0, 10, 10, 7, 0}),
+    ::testing::Values(MoveCase{"x_up_corridor", 1, true, false, false, 0, 11, 10, 1, 0},
+                      MoveCase{"y_up_corridor", 2, true, false, false, 0, 10, 11, 2, 0},
+                      MoveCase{"x_down_corridor", 3, true, false, false, 0, 9, 10, 3, 0},
+                      MoveCase{"y_down_corridor", 4, true, false, false, 0, 10, 9, 4, 0},
+                      MoveCase{"x_up_blocked", 1, false, true, true, 2, 10, 10, 3, 1},
+                      MoveCase{"y_up_blocked", 2, false, false, false, 0, 10, 10, 1, 1},
+                      MoveCase{"x_down_blocked", 3, false, false, false, 3, 10, 10, 4, 1},
+                      MoveCase{"y_down_blocked", 4, false, false, false, 5, 10, 10, 2, 1},
+                      MoveCase{"x_up_side1", 1, true, true, false, 1, 11, 10, 2, 1},
+                      MoveCase{"x_up_side2", 1, true, false, true, 1, 11, 10, 2, 1},
+                      MoveCase{"y_up_side1", 2, true, true, false, 3, 10, 11, 4, 1},
+                      MoveCase{"y_down_side2", 4, true, false, true, 0, 10, 9, 1, 1},
+                      MoveCase{"x_down_both_sides", 3, true, true, true, 2, 9, 10, 3, 1},
+                      // A direction the game never makes leaves the ghost be.
+                      MoveCase{"bad_direction", 7, true, true, true, 0, 10, 10, 7, 0}),
     [](const ::testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
 
 TEST(MoveCells, WhatGhostsMayEnter) {
   struct Case {
     int32_t code;
     bool open;
-  } cases[] = {{'1', true}, {0, true}, {'\n', true}, {'2', false}, {'3', false},
-               {'4', false}, {'5', false}, {255, false}};
+  } cases[] = {{'1', true},  {0, true},    {'\n', true}, {'2', false},
+               {'3', false}, {'4', false}, {'5', false}, {255, false}};
   for (const Case &c : cases) {
     harness::resetgame();
     harness::Script s;
@@ -253,8 +269,8 @@ TEST(MoveEdge, OpenRingKeepsGhostsInside) {
   ghostsaside();
   struct Start {
     int x, y, d;
-  } starts[] = {{20, 5, 1}, {5, 20, 2}, {1, 5, 3}, {5, 1, 4},
-                {20, 20, 1}, {1, 1, 4}, {20, 1, 1}, {1, 20, 3}};
+  } starts[] = {{20, 5, 1},  {5, 20, 2}, {1, 5, 3},  {5, 1, 4},
+                {20, 20, 1}, {1, 1, 4},  {20, 1, 1}, {1, 20, 3}};
   for (int l = 1; l <= 8; l++) {
     ghostx[l] = starts[l - 1].x;
     ghosty[l] = starts[l - 1].y;

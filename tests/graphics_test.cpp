@@ -1,5 +1,7 @@
 // Pictures, glyphs and text, and the isometric drawing of a frame.
 
+#include "graphics/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 
 #include "game.h"
 #include "ghosts/ghosts.h"
-#include "graphics/graphics.h"
 #include "harness.h"
 #include "maze/maze.h"
 
@@ -19,7 +20,8 @@ namespace {
 void saveimage(const std::string &path, int w, int h, Uint32 (*paint)(int x, int y)) {
   SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
   for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) ((Uint32 *)((Uint8 *)s->pixels + y * s->pitch))[x] = paint(x, y);
+    for (int x = 0; x < w; x++)
+      ((Uint32 *)((Uint8 *)s->pixels + y * s->pitch))[x] = paint(x, y);
   SDL_SaveBMP(s, path.c_str());
   SDL_FreeSurface(s);
 }
@@ -44,11 +46,16 @@ class Pictures : public ::testing::Test {
     saveimage(gfx + "dghost.png", 32, 32, [](int, int) -> Uint32 { return 0x0000FF; });
     // Cells: a 32 x 16 block, its left half black so that the colour key
     // shows.
-    saveimage(gfx + "1.png", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x101010; });
-    saveimage(gfx + "2.png", 32, 24, [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x202020; });
-    saveimage(gfx + "3.png", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x303030; });
-    saveimage(gfx + "4.png", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x404040; });
-    saveimage(gfx + "5.png", 32, 16, [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x505050; });
+    saveimage(gfx + "1.png", 32, 16,
+              [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x101010; });
+    saveimage(gfx + "2.png", 32, 24,
+              [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x202020; });
+    saveimage(gfx + "3.png", 32, 16,
+              [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x303030; });
+    saveimage(gfx + "4.png", 32, 16,
+              [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x404040; });
+    saveimage(gfx + "5.png", 32, 16,
+              [](int x, int) -> Uint32 { return x < 16 ? 0 : 0x505050; });
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -62,7 +69,9 @@ class Pictures : public ::testing::Test {
     harness::videodown();
     delete in_;
   }
-  static uint16_t rgb(int r, int g, int b) { return (uint16_t)SDL_MapRGB(screen->format, r, g, b); }
+  static uint16_t rgb(int r, int g, int b) {
+    return (uint16_t)SDL_MapRGB(screen->format, r, g, b);
+  }
   static harness::TempDir *dir_;
   harness::InDir *in_ = nullptr;
 };
@@ -79,10 +88,10 @@ TEST_F(Pictures, ImagesAreKeyedAndInTheScreenFormat) {
     bool alpha;
     int value;
   } cases[] = {{"letters", bletters, false, 0}, {"dude", dude, false, 0},
-               {"ghost", ighost, true, 150},   {"dghost", idghost, true, 150},
-               {"1", tiles[0], false, 0},      {"2", tiles[1], false, 0},
-               {"3", tiles[2], false, 0},      {"4", tiles[3], false, 0},
-               {"5", tiles[4], false, 0},      {"glyph A", letters['A'], true, 200}};
+               {"ghost", ighost, true, 150},    {"dghost", idghost, true, 150},
+               {"1", tiles[0], false, 0},       {"2", tiles[1], false, 0},
+               {"3", tiles[2], false, 0},       {"4", tiles[3], false, 0},
+               {"5", tiles[4], false, 0},       {"glyph A", letters['A'], true, 200}};
   for (const Case &c : cases) {
     ASSERT_NE(c.surface, nullptr) << c.name;
     EXPECT_EQ(c.surface->format->BitsPerPixel, 16) << c.name;
@@ -109,7 +118,8 @@ TEST_F(Pictures, GlyphsAreCutFromTheStrip) {
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 16; x++) {
         bool lit = x == c % 14 && y == c % 20;
-        ASSERT_EQ(surfacepixel(g, x, y) != 0, lit) << "char " << c << " at " << x << "," << y;
+        ASSERT_EQ(surfacepixel(g, x, y) != 0, lit)
+            << "char " << c << " at " << x << "," << y;
       }
   }
 }
@@ -145,7 +155,10 @@ TEST_F(Pictures, TextWithoutGlyphsDrawsNothing) {
   for (int y = 0; y < 128; y++)
     for (int x = 0; x < 256; x++) ASSERT_EQ(harness::pixel(x, y), 0);
   // A character without a glyph keeps its place.
-  stringplot("\x01" "A", 10, 400);
+  stringplot(
+      "\x01"
+      "A",
+      10, 400);
   int col = 10 + 14 + 'A' % 14, row = 480 - 400 - 20 + 'A' % 20;
   EXPECT_NE(harness::pixel(col, row), 0);
 }
@@ -154,8 +167,11 @@ TEST_F(Pictures, ImagesStandOnTheirBottomLeftCorner) {
   struct Case {
     int x, y;
     int left, top;  // screen place of the image's top-left pixel
-  } cases[] = {{8, 458, 8, 480 - 458 - 32}, {100, 352, 100, 96}, {-16, 400, -16, 48},
-               {240, 380, 240, 68},          {0, 480, 0, -32}};
+  } cases[] = {{8, 458, 8, 480 - 458 - 32},
+               {100, 352, 100, 96},
+               {-16, 400, -16, 48},
+               {240, 380, 240, 68},
+               {0, 480, 0, -32}};
   for (const Case &c : cases) {
     harness::fillscreen(0);
     imageplot(dude, c.x, c.y);
@@ -214,7 +230,8 @@ TEST_F(Frame, ProjectionTables) {
   EXPECT_EQ(secy[20][20], 146);
   EXPECT_EQ(secx[10][17], 192);
   EXPECT_EQ(secy[10][17], 250);
-  for (int i = 0; i < 21; i++) EXPECT_EQ(secx[0][i] | secy[0][i] | secx[i][0] | secy[i][0], 0);
+  for (int i = 0; i < 21; i++)
+    EXPECT_EQ(secx[0][i] | secy[0][i] | secx[i][0] | secy[i][0], 0);
 }
 
 TEST_F(Frame, BlitsInOrderAtTheLevelStart) {
@@ -276,7 +293,8 @@ TEST_F(Frame, OneStepMovesTheMazeNotThePlayer) {
   struct Case {
     int32_t *flag;
     int dx, dy;  // how every cell moves on the screen
-  } cases[] = {{&d_down, -16, -8}, {&k_down, 16, -8}, {&e_down, 16, 8}, {&o_down, -16, 8}};
+  } cases[] = {
+      {&d_down, -16, -8}, {&k_down, 16, -8}, {&e_down, 16, 8}, {&o_down, -16, 8}};
   for (const Case &c : cases) {
     for (int a = 1; a <= 20; a++)
       for (int b = 1; b <= 20; b++) squaren[a][b] = '1';
@@ -356,10 +374,11 @@ TEST(LoadImage, LongNamesAndMissingFiles) {
   struct Case {
     std::string name;
     std::string message;
-  } cases[] = {{"nothere", "Could not load ./gfx/nothere.png"},
-               {std::string(245, 'a'), "Could not load ./gfx/" + std::string(245, 'a') + ".png"},
-               // Too long for the path: refused, with the path cut short.
-               {std::string(300, 'b'), "Could not load ./gfx/" + std::string(255 - 6, 'b')}};
+  } cases[] = {
+      {"nothere", "Could not load ./gfx/nothere.png"},
+      {std::string(245, 'a'), "Could not load ./gfx/" + std::string(245, 'a') + ".png"},
+      // Too long for the path: refused, with the path cut short.
+      {std::string(300, 'b'), "Could not load ./gfx/" + std::string(255 - 6, 'b')}};
   for (const Case &c : cases) {
     harness::begin(harness::Script());
     ::testing::internal::CaptureStderr();

@@ -199,8 +199,8 @@ int exits(const std::function<void()> &f) {
 void videoup() {
   resetgame();
   SDL_Init(SDL_INIT_VIDEO);
-  screen = SDL_SetVideoMode(256, 128, 16,
-                            SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+  screen = SDL_SetVideoMode(
+      256, 128, 16, SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
   graphicssetup();
   projectionsetup();
   fillscreen(0);
@@ -322,7 +322,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::string command = "rm -rf '" + path_ + "'";
-  if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path_.c_str());
+  if (system(command.c_str()) != 0)
+    fprintf(stderr, "could not remove %s\n", path_.c_str());
 }
 
 void TempDir::write(const std::string &name, const std::string &bytes) const {
@@ -334,6 +335,24 @@ void TempDir::write(const std::string &name, const std::string &bytes) const {
   if (!f) abort();
   fwrite(bytes.data(), 1, bytes.size(), f);
   fclose(f);
+}
+
+GameDir::GameDir(const std::string &level) {
+  for (int n = 1; n <= 4; n++) dir_.write("levels/level" + std::to_string(n), level);
+  for (const char *data : {"gfx", "sounds"}) {
+    std::string from = std::string(BLOBMAZE_SOURCE_DIR) + "/" + data;
+    if (symlink(from.c_str(), (dir_.path() + "/" + data).c_str()) != 0) abort();
+  }
+  in_ = new InDir(dir_.path());
+}
+
+GameDir::~GameDir() { delete in_; }
+
+std::vector<int> startdraws() {
+  std::vector<int> d = {0, 10, 15, 0};
+  for (int l = 2; l <= 8; l++) d.insert(d.end(), {0, 0, 0});
+  d.push_back(0);
+  return d;
 }
 
 }  // namespace harness

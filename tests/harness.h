@@ -22,15 +22,15 @@ struct Frame {
   int32_t dudex, dudey, score, lives, blobs, powerpill, ded, offx, offy;
   int32_t gcount, sound_on, level;
   int32_t ghost[9], ghostx[9], ghosty[9], ghostd[9];
-  uint32_t sec;  // the virtual clock at the flip
-  bool play;     // a frame of play, not a banner
+  uint32_t sec;                  // the virtual clock at the flip
+  bool play;                     // a frame of play, not a banner
   std::vector<uint16_t> pixels;  // 256 x 128, when frames are captured
 };
 
 struct Blit {
   SDL_Surface *image;
   SDL_Surface *target;
-  int x, y;  // destination before clipping
+  int x, y;    // destination before clipping
   bool whole;  // no source rectangle
 };
 
@@ -51,9 +51,9 @@ struct Record {
   // The hand-over's calls, in order: "joystick", "audio", "chdir PATH",
   // "execl PATH ARGS".
   std::vector<std::string> handover;
-  int draws = 0;                   // calls of rand
-  std::vector<unsigned> seeds;     // calls of srand
-  int drains = 0;                  // completed event drains
+  int draws = 0;                // calls of rand
+  std::vector<unsigned> seeds;  // calls of srand
+  int drains = 0;               // completed event drains
   int drains_since_flip = 0;
   int joystick_closes = 0;
   bool atexit_sdlquit = false;
@@ -136,5 +136,21 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// A working directory for whole games: the given maze in all four level
+// files, and the game's own pictures and sounds.  The run happens inside.
+class GameDir {
+ public:
+  explicit GameDir(const std::string &level);
+  ~GameDir();
+
+ private:
+  TempDir dir_;
+  InDir *in_;
+};
+
+// The draws of start-up that set the ghosts aside: the seed's draw, ghost 1
+// on (12, 17) heading along x, the other seven on (2, 2), and level file 1.
+std::vector<int> startdraws();
 
 }  // namespace harness

@@ -48,8 +48,7 @@ std::vector<bool> reachableFromStart(const std::string& level) {
   std::queue<std::pair<int, int>> todo;
   todo.push({kStartX, kStartY});
   seen[(kStartY - 1) * kSize + (kStartX - 1)] = true;
-  const std::array<std::pair<int, int>, 4> steps{{{1, 0}, {-1, 0}, {0, 1},
-                                                  {0, -1}}};
+  const std::array<std::pair<int, int>, 4> steps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
   while (!todo.empty()) {
     auto [x, y] = todo.front();
     todo.pop();
@@ -132,17 +131,13 @@ TEST_P(ShippedLevel, KeepsEveryRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel,
-                         ::testing::Values("level1", "level2", "level3",
-                                           "level4"),
-                         [](const auto& info) {
-                           return std::string(info.param);
-                         });
+                         ::testing::Values("level1", "level2", "level3", "level4"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(ShippedLevels, AreFourDifferentMazes) {
   std::vector<std::string> levels;
   for (const char* name : {"level1", "level2", "level3", "level4"})
-    levels.push_back(readLevel(std::string(BLOBMAZE_SOURCE_DIR) +
-                               "/levels/" + name));
+    levels.push_back(readLevel(std::string(BLOBMAZE_SOURCE_DIR) + "/levels/" + name));
   for (size_t a = 0; a < levels.size(); ++a)
     for (size_t b = a + 1; b < levels.size(); ++b)
       EXPECT_NE(levels[a], levels[b])
@@ -157,9 +152,7 @@ TEST(ShippedLevels, AreFourDifferentMazes) {
 // one-cell pocket near each corner, the player standing at (10, 17).
 std::string smallValidLevel() {
   std::string level(kCells, kWall);
-  auto set = [&level](int x, int y, char c) {
-    level[(y - 1) * kSize + (x - 1)] = c;
-  };
+  auto set = [&level](int x, int y, char c) { level[(y - 1) * kSize + (x - 1)] = c; };
   for (int i = 2; i <= 19; ++i) {
     set(i, 2, kBlob);
     set(i, 19, kBlob);
@@ -177,8 +170,8 @@ std::string smallValidLevel() {
 
 struct Damage {
   const char* name;
-  int x, y;        // cell to change, or 0 to change the size instead
-  char code;       // new code for the cell
+  int x, y;              // cell to change, or 0 to change the size instead
+  char code;             // new code for the cell
   const char* expected;  // a problem that must be reported
 };
 
@@ -204,17 +197,16 @@ TEST_P(DamagedLevel, IsRejected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, DamagedLevel,
-    ::testing::Values(
-        Damage{"OneByteShort", 0, -1, 0, "size 399"},
-        Damage{"TrailingLineEnd", 0, 1, 0, "size 401"},
-        Damage{"CodeZero", 5, 5, '0', "bad code at (5, 5)"},
-        Damage{"CodeSix", 10, 3, '6', "bad code at (10, 3)"},
-        Damage{"HoleInTopWall", 7, 1, '3', "open ring at (7, 1)"},
-        Damage{"HoleInRightWall", 20, 13, '1', "open ring at (20, 13)"},
-        Damage{"PillMissing", 16, 3, kWall, "pills 3"},
-        Damage{"ExtraPill", 10, 5, kPill, "pills 5"},
-        Damage{"StartWalledIn", 10, 17, kWall, "start is wall"},
-        Damage{"PillCutOff", 5, 2, kWall, "unreachable at (5, 3)"}),
+    ::testing::Values(Damage{"OneByteShort", 0, -1, 0, "size 399"},
+                      Damage{"TrailingLineEnd", 0, 1, 0, "size 401"},
+                      Damage{"CodeZero", 5, 5, '0', "bad code at (5, 5)"},
+                      Damage{"CodeSix", 10, 3, '6', "bad code at (10, 3)"},
+                      Damage{"HoleInTopWall", 7, 1, '3', "open ring at (7, 1)"},
+                      Damage{"HoleInRightWall", 20, 13, '1', "open ring at (20, 13)"},
+                      Damage{"PillMissing", 16, 3, kWall, "pills 3"},
+                      Damage{"ExtraPill", 10, 5, kPill, "pills 5"},
+                      Damage{"StartWalledIn", 10, 17, kWall, "start is wall"},
+                      Damage{"PillCutOff", 5, 2, kWall, "unreachable at (5, 3)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelChecks, LevelWithoutBlobsIsRejected) {

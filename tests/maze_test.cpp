@@ -1,6 +1,8 @@
 // Level files, the maze grids, the player's step, the pickups and the
 // power-pill timer.
 
+#include "maze/maze.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "ghosts/ghosts.h"
 #include "graphics/graphics.h"
 #include "harness.h"
-#include "maze/maze.h"
 #include "sound/sound.h"
 
 namespace {
@@ -252,11 +253,11 @@ TEST(PlayerStepEdge, OpenRingStopsAtTheEdge) {
 
 struct PickupCase {
   const char *name;
-  int32_t code;      // logic code under the player
-  int32_t timer;     // powerpill before
-  int32_t sound;     // the sound switch
-  int32_t score;     // points gained
-  int32_t blobs;     // blobs lost
+  int32_t code;         // logic code under the player
+  int32_t timer;        // powerpill before
+  int32_t sound;        // the sound switch
+  int32_t score;        // points gained
+  int32_t blobs;        // blobs lost
   int32_t timer_after;  // after the pickups and the timer step
   std::vector<harness::MixCall::Kind> calls;
   std::vector<int> channels;
@@ -300,19 +301,19 @@ TEST_P(Pickups, EatAndCount) {
 using K = harness::MixCall;
 INSTANTIATE_TEST_SUITE_P(
     Cells, Pickups,
-    ::testing::Values(
-        PickupCase{"blob", '1', 0, 1, 1, 1, 0, {K::play}, {0}},
-        PickupCase{"blob_silent", '1', 0, 0, 1, 1, 0, {}, {}},
-        PickupCase{"pill", '4', 0, 1, 10, 1, 99, {K::play}, {1}},
-        PickupCase{"pill_while_running", '4', 30, 1, 10, 1, 79, {K::play}, {1}},
-        PickupCase{"pill_silent", '4', 0, 0, 10, 1, 99, {}, {}},
-        PickupCase{"floor", '3', 0, 1, 0, 0, 0, {}, {}},
-        PickupCase{"tile", '5', 5, 1, 0, 0, 4, {}, {}},
-        PickupCase{"eaten", 0, 0, 1, 0, 0, 0, {}, {}},
-        // The timer running out stops the pill's loop on channel 1.
-        PickupCase{"timer_runs_out", '3', 1, 1, 0, 0, 0, {K::halt}, {1}},
-        PickupCase{"timer_runs_out_silent", '3', 1, 0, 0, 0, 0, {}, {}},
-        PickupCase{"timer_runs", '3', 2, 1, 0, 0, 1, {}, {}}),
+    ::testing::Values(PickupCase{"blob", '1', 0, 1, 1, 1, 0, {K::play}, {0}},
+                      PickupCase{"blob_silent", '1', 0, 0, 1, 1, 0, {}, {}},
+                      PickupCase{"pill", '4', 0, 1, 10, 1, 99, {K::play}, {1}},
+                      PickupCase{
+                          "pill_while_running", '4', 30, 1, 10, 1, 79, {K::play}, {1}},
+                      PickupCase{"pill_silent", '4', 0, 0, 10, 1, 99, {}, {}},
+                      PickupCase{"floor", '3', 0, 1, 0, 0, 0, {}, {}},
+                      PickupCase{"tile", '5', 5, 1, 0, 0, 4, {}, {}},
+                      PickupCase{"eaten", 0, 0, 1, 0, 0, 0, {}, {}},
+                      // The timer running out stops the pill's loop on channel 1.
+                      PickupCase{"timer_runs_out", '3', 1, 1, 0, 0, 0, {K::halt}, {1}},
+                      PickupCase{"timer_runs_out_silent", '3', 1, 0, 0, 0, 0, {}, {}},
+                      PickupCase{"timer_runs", '3', 2, 1, 0, 0, 1, {}, {}}),
     [](const ::testing::TestParamInfo<PickupCase> &info) { return info.param.name; });
 
 TEST(PickupSounds, RepeatCounts) {

@@ -15,7 +15,9 @@ struct Flags {
   int o, e, k, d, space, quit, q, sound;
 };
 
-Flags flags() { return {o_down, e_down, k_down, d_down, spacebar, quit, q_down, sound_on}; }
+Flags flags() {
+  return {o_down, e_down, k_down, d_down, spacebar, quit, q_down, sound_on};
+}
 
 bool operator==(const Flags &a, const Flags &b) {
   return a.o == b.o && a.e == b.e && a.k == b.k && a.d == b.d && a.space == b.space &&
@@ -97,27 +99,48 @@ INSTANTIATE_TEST_SUITE_P(
         DrainCase{"release_down", {{4, false}}, with(none, &Flags::k, 1), none},
         DrainCase{"release_right", {{6, false}}, with(none, &Flags::d, 1), none},
         // Start and quit stay set when their buttons are let go.
-        DrainCase{"release_start", {{8, false}}, with(none, &Flags::space, 1),
+        DrainCase{"release_start",
+                  {{8, false}},
+                  with(none, &Flags::space, 1),
                   with(none, &Flags::space, 1)},
-        DrainCase{"release_quit", {{9, false}}, with(none, &Flags::quit, 1),
+        DrainCase{"release_quit",
+                  {{9, false}},
+                  with(none, &Flags::quit, 1),
                   with(none, &Flags::quit, 1)},
         DrainCase{"press_and_release", {{6, true}, {6, false}}, none, none},
-        DrainCase{"release_then_press", {{6, false}, {6, true}}, none,
+        DrainCase{"release_then_press",
+                  {{6, false}, {6, true}},
+                  none,
                   with(none, &Flags::d, 1)},
         DrainCase{"two_directions",
                   {{2, true}, {0, true}},
                   none,
                   with(with(none, &Flags::e, 1), &Flags::o, 1)},
         DrainCase{"unused_buttons",
-                  {{1, true}, {3, true}, {5, true}, {7, true}, {10, true}, {112, true},
-                   {114, true}, {255, true}, {1, false}, {255, false}},
-                  none, none},
+                  {{1, true},
+                   {3, true},
+                   {5, true},
+                   {7, true},
+                   {10, true},
+                   {112, true},
+                   {114, true},
+                   {255, true},
+                   {1, false},
+                   {255, false}},
+                  none,
+                  none},
         // The sound button flips the switch once per drain while held.
-        DrainCase{"sound_press", {{113, true}}, none,
+        DrainCase{"sound_press",
+                  {{113, true}},
+                  none,
                   with(with(none, &Flags::q, 1), &Flags::sound, 0)},
-        DrainCase{"sound_held", {}, with(none, &Flags::q, 1),
+        DrainCase{"sound_held",
+                  {},
+                  with(none, &Flags::q, 1),
                   with(with(none, &Flags::q, 1), &Flags::sound, 0)},
-        DrainCase{"sound_held_off", {}, with(with(none, &Flags::q, 1), &Flags::sound, 0),
+        DrainCase{"sound_held_off",
+                  {},
+                  with(with(none, &Flags::q, 1), &Flags::sound, 0),
                   with(none, &Flags::q, 1)},
         DrainCase{"sound_tapped", {{113, true}, {113, false}}, none, none}),
     [](const ::testing::TestParamInfo<DrainCase> &info) { return info.param.name; });
@@ -160,18 +183,18 @@ TEST_P(Pace, WaitsOutTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, Pace,
-    ::testing::Values(PaceCase{"at_once", 1000, {1000, 1080}, {80}, 1080},
-                      PaceCase{"part_gone", 1000, {1030, 1080}, {50}, 1080},
-                      PaceCase{"one_left", 1000, {1079, 1080}, {1}, 1080},
-                      PaceCase{"just_in_time", 1000, {1080, 1080}, {}, 1080},
-                      PaceCase{"late", 1000, {1200, 1201}, {}, 1201},
-                      // The tick reading after the delay starts the next frame.
-                      PaceCase{"overslept", 1000, {1000, 1095}, {80}, 1095},
-                      // The sum wraps like the 32-bit tick count it is: just
-                      // before the count wraps, a frame is not held back.
-                      PaceCase{"sum_wraps", 0xFFFFFFF0u, {0xFFFFFFF0u, 0xFFFFFFF5u}, {},
-                               0xFFFFFFF5u},
-                      PaceCase{"both_wrapped", 0xFFFFFFF0u, {5, 0x40}, {59}, 0x40}),
+    ::testing::Values(
+        PaceCase{"at_once", 1000, {1000, 1080}, {80}, 1080},
+        PaceCase{"part_gone", 1000, {1030, 1080}, {50}, 1080},
+        PaceCase{"one_left", 1000, {1079, 1080}, {1}, 1080},
+        PaceCase{"just_in_time", 1000, {1080, 1080}, {}, 1080},
+        PaceCase{"late", 1000, {1200, 1201}, {}, 1201},
+        // The tick reading after the delay starts the next frame.
+        PaceCase{"overslept", 1000, {1000, 1095}, {80}, 1095},
+        // The sum wraps like the 32-bit tick count it is: just
+        // before the count wraps, a frame is not held back.
+        PaceCase{"sum_wraps", 0xFFFFFFF0u, {0xFFFFFFF0u, 0xFFFFFFF5u}, {}, 0xFFFFFFF5u},
+        PaceCase{"both_wrapped", 0xFFFFFFF0u, {5, 0x40}, {59}, 0x40}),
     [](const ::testing::TestParamInfo<PaceCase> &info) { return info.param.name; });
 
 // The seed: t + (r mod t), with the first draw of the unseeded generator.

@@ -203,13 +203,13 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
         EXPECT_EQ(__wrap_SDL_PollEvent(&e), 0) << "step " << i;
         break;
       case 'k':
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = SDLK_d;
-        SDL_PushEvent(&e);
-        EXPECT_EQ(__wrap_SDL_PollEvent(&e), 1) << "step " << i;
-        e.type = SDL_KEYUP;
-        SDL_PushEvent(&e);
-        EXPECT_EQ(__wrap_SDL_PollEvent(&e), 1) << "step " << i;
+        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+          SDL_Event pushed = {};
+          pushed.type = type;
+          pushed.key.keysym.sym = SDLK_d;
+          SDL_PushEvent(&pushed);
+          EXPECT_EQ(__wrap_SDL_PollEvent(&e), 1) << "step " << i;
+        }
         break;
     }
     EXPECT_EQ(delays - before, steps[i].rests) << "step " << i << " " << steps[i].what;

@@ -1,0 +1,180 @@
+// Start-up as the real program does it: its messages, their streams and
+// the exit status when something it needs is missing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "game.h"
+#include "harness.h"
+
+namespace {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs the handheld program in dir with the dummy drivers (or the given
+// video driver), and gives it ten seconds to end.
+Outcome runprogram(const std::string &dir, const char *video = "dummy") {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("SDL_VIDEODRIVER", video, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // execv: execl is the game's, and is faked in this program.
+    char *argv[] = {(char *)BLOBMAZE_HANDHELD, NULL};
+    execv(BLOBMAZE_HANDHELD, argv);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome o;
+  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, 10000) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (int i = 0; i < 2; i++) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        fds[i].fd = -1;
+        open--;
+      } else {
+        (i == 0 ? o.out : o.err).append(buf, (size_t)n);
+      }
+    }
+  }
+  close(out[0]);
+  close(err[0]);
+  int status;
+  waitpid(pid, &status, 0);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+const std::string source = BLOBMAZE_SOURCE_DIR;
+const std::string progress =
+    "Iniciada la SDL, Intentando poner el modo de Video...Modo de video puesto";
+
+void link(const harness::TempDir &dir, const std::string &name) {
+  ASSERT_EQ(symlink((source + "/" + name).c_str(), (dir.path() + "/" + name).c_str()), 0);
+}
+
+TEST(Startup, SdlCannotStart) {
+  Outcome o = runprogram(source, "no-such-driver");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_TRUE(std::regex_match(o.err, std::regex("Couldn't initialize SDL: [^\n]+\n")))
+      << o.err;
+}
+
+TEST(Startup, MissingOrBadPicture) {
+  struct Case {
+    const char *broken;  // the picture that is missing or damaged
+    bool missing;
+  } cases[] = {
+      {"letters", true}, {"dude", true}, {"dghost", false}, {"3", true}, {"5", false}};
+  const char *pictures[] = {"letters", "dude", "ghost", "dghost", "1",
+                            "2",       "3",    "4",     "5"};
+  for (const Case &c : cases) {
+    harness::TempDir dir;
+    link(dir, "levels");
+    link(dir, "sounds");
+    dir.write("gfx/.keep", "");
+    for (const char *p : pictures) {
+      std::string name = std::string("gfx/") + p + ".png";
+      if (std::string(p) != c.broken)
+        ASSERT_EQ(
+            symlink((source + "/" + name).c_str(), (dir.path() + "/" + name).c_str()), 0);
+      else if (!c.missing)
+        dir.write(name, "\x89PNG\r\n\x1a\n but nothing after");
+    }
+    Outcome o = runprogram(dir.path());
+    EXPECT_EQ(o.status, 1) << c.broken;
+    EXPECT_EQ(o.out, progress) << c.broken;
+    // A damaged file may have the image library say its piece first.
+    std::string message = std::string("Could not load ./gfx/") + c.broken + ".png";
+    if (c.missing) {
+      EXPECT_EQ(o.err, message);
+    } else {
+      ASSERT_GE(o.err.size(), message.size());
+      EXPECT_EQ(o.err.substr(o.err.size() - message.size()), message);
+    }
+  }
+}
+
+TEST(Startup, MissingLevelFile) {
+  harness::TempDir dir;
+  link(dir, "gfx");
+  link(dir, "sounds");
+  Outcome o = runprogram(dir.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, progress);
+  EXPECT_TRUE(std::regex_match(
+      o.err, std::regex("Couldn't open level file \\./levels/level[1-4]: No such file or "
+                        "directory\n")))
+      << o.err;
+}
+
+TEST(Startup, VideoModeRefused) {
+  harness::GameDir dir(std::string(400, '2'));
+  harness::Script s;
+  s.fail_video = true;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  harness::Record r = harness::run(s);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(r.exited) << "main returns";
+  EXPECT_TRUE(r.atexit_sdlquit);
+  EXPECT_EQ(out, "Iniciada la SDL, Intentando poner el modo de Video...");
+  EXPECT_EQ(err, "Couldn't set 640x480x8 video mode: no such mode\n");
+  EXPECT_EQ(screen, nullptr);
+}
+
+// A level file that goes missing while the game runs ends it the same way.
+TEST(Startup, LevelFileMissingMidGame) {
+  harness::TempDir dir;
+  link(dir, "gfx");
+  link(dir, "sounds");
+  dir.write("levels/level1", std::string(400, '2'));
+  harness::InDir in(dir.path());
+  harness::Script s;
+  s.draws = harness::startdraws();
+  // Frame 1: eight walled-in ghosts draw new directions; then the quit's
+  // level is number 3.
+  s.draws.insert(s.draws.end(), 8 + 24, 0);
+  s.draws.push_back(2);
+  s.autostart = true;
+  s.ondrain = [](int) {
+    if (harness::record().frames.size() == 1 && spacebar) harness::press(button_quit);
+  };
+  ::testing::internal::CaptureStderr();
+  harness::Record r = harness::run(s);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(err, "Couldn't open level file ./levels/level3: No such file or directory\n");
+  EXPECT_TRUE(r.handover.empty());
+  EXPECT_EQ(r.frames.size(), 2u);
+}
+
+}  // namespace
