@@ -1,6 +1,8 @@
 // The game on a desktop: a window in place of the handheld's screen, the
 // keyboard and a pad in place of its buttons.
 
+#include "host/host.h"
+
 #include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
 #include "host/keymap.h"
 #include "host/scale.h"
-
 
 namespace {
 
@@ -57,7 +57,8 @@ int windowscale() {
   if (text == nullptr || *text == '\0') return host::default_scale;
   int factor = host::parsescale(text);
   if (factor == 0) {
-    fprintf(stderr, "blobmaze: BLOBMAZE_SCALE=%s is not a whole number from 1 to %d; using %d\n",
+    fprintf(stderr,
+            "blobmaze: BLOBMAZE_SCALE=%s is not a whole number from 1 to %d; using %d\n",
             text, host::largest_scale, host::default_scale);
     return host::default_scale;
   }

@@ -20,9 +20,9 @@ struct KeyButton {
 // The letters the handheld's own keyboard used, the arrows as its d-pad,
 // and the usual keys for start and leaving.
 const KeyButton key_buttons[] = {
-    {SDLK_e, hh_left},       {SDLK_d, hh_right},     {SDLK_o, hh_up},
-    {SDLK_k, hh_down},       {SDLK_UP, hh_up},       {SDLK_LEFT, hh_left},
-    {SDLK_DOWN, hh_down},    {SDLK_RIGHT, hh_right}, {SDLK_SPACE, hh_start},
+    {SDLK_e, hh_left},       {SDLK_d, hh_right},        {SDLK_o, hh_up},
+    {SDLK_k, hh_down},       {SDLK_UP, hh_up},          {SDLK_LEFT, hh_left},
+    {SDLK_DOWN, hh_down},    {SDLK_RIGHT, hh_right},    {SDLK_SPACE, hh_start},
     {SDLK_RETURN, hh_start}, {SDLK_KP_ENTER, hh_start}, {SDLK_ESCAPE, hh_quit},
     {SDLK_q, hh_sound},
 };

@@ -115,9 +115,9 @@ class Translator {
 
   PadMap pad_;
   int pad_index_ = -1;
-  std::map<int, int> held_;    // source -> handheld button
-  std::map<int, int> holders_; // handheld button -> sources holding it
-  std::map<int, int> hats_;    // hat -> directions held
+  std::map<int, int> held_;     // source -> handheld button
+  std::map<int, int> holders_;  // handheld button -> sources holding it
+  std::map<int, int> hats_;     // hat -> directions held
   int stick_x_ = 0, stick_y_ = 0, stick_ = 0;
 };
 

@@ -10,13 +10,14 @@ namespace host {
 
 namespace {
 
+// memcpy of a fixed size compiles to plain loads and stores, and leaves
+// the rows free to start anywhere.
 template <typename Pixel>
 void widenrow(const uint8_t *src, int w, uint8_t *dst, int factor) {
-  const Pixel *from = reinterpret_cast<const Pixel *>(src);
-  Pixel *to = reinterpret_cast<Pixel *>(dst);
-  for (int x = 0; x < w; x++) {
-    Pixel p = from[x];
-    for (int i = 0; i < factor; i++) *to++ = p;
+  for (int x = 0; x < w; x++, src += sizeof(Pixel)) {
+    Pixel p;
+    memcpy(&p, src, sizeof p);
+    for (int i = 0; i < factor; i++, dst += sizeof p) memcpy(dst, &p, sizeof p);
   }
 }
 

@@ -59,6 +59,7 @@ struct PassCase {
   int draws_made;
   int catches;  // catch effects started
 };
+void PrintTo(const PassCase &c, std::ostream *os) { *os << c.name; }
 
 class Pass : public ::testing::TestWithParam<PassCase> {};
 
@@ -171,6 +172,7 @@ struct MoveCase {
   int d_after;
   int draws;
 };
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
 
 class Move : public ::testing::TestWithParam<MoveCase> {};
 

@@ -42,6 +42,14 @@ int __real_SDL_ShowCursor(int);
 namespace harness {
 namespace {
 
+// The tests run headless, on SDL's dummy drivers, unless told otherwise.
+struct Headless {
+  Headless() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+} headless;
+
 bool faking = false;
 Script script;
 Record rec;
@@ -484,6 +492,11 @@ int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ti
 
 int __wrap_Mix_HaltChannel(int channel) {
   if (faking) rec.mix.push_back({MixCall::halt, channel, NULL, 0});
+  // Unit tests halt with no device; SDL_mixer must not see that after an
+  // earlier test closed its device, since it keeps its channel count.
+  int frequency, channels;
+  Uint16 format;
+  if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
   return __real_Mix_HaltChannel(channel);
 }
 

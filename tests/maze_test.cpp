@@ -38,6 +38,7 @@ struct LoadCase {
   std::string bytes;
   int blobs;
 };
+void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.name; }
 
 std::string withblobs(int ones, int fours) {
   std::string level = walled('3');
@@ -161,6 +162,7 @@ struct StepCase {
   char target;  // code of the cell the step leads to
   int x, y;     // where the player ends
 };
+void PrintTo(const StepCase &c, std::ostream *os) { *os << c.name; }
 
 class PlayerStep : public ::testing::TestWithParam<StepCase> {};
 
@@ -262,6 +264,7 @@ struct PickupCase {
   std::vector<harness::MixCall::Kind> calls;
   std::vector<int> channels;
 };
+void PrintTo(const PickupCase &c, std::ostream *os) { *os << c.name; }
 
 class Pickups : public ::testing::TestWithParam<PickupCase> {};
 

@@ -43,6 +43,7 @@ struct DrainCase {
   Flags before;
   Flags after;
 };
+void PrintTo(const DrainCase &c, std::ostream *os) { *os << c.name; }
 
 class Drain : public ::testing::TestWithParam<DrainCase> {
  protected:
@@ -166,6 +167,7 @@ struct PaceCase {
   std::vector<uint32_t> delays;
   uint32_t sec_after;
 };
+void PrintTo(const PaceCase &c, std::ostream *os) { *os << c.name; }
 
 class Pace : public ::testing::TestWithParam<PaceCase> {};
 
@@ -212,6 +214,7 @@ TEST(Seed, MixesTheClockWithTheFirstDraw) {
       // A clock of 0 leaves nothing to divide by: the draw is used whole.
       {0, 4242, 4242},
   };
+  harness::GameDir dir(std::string(400, '2'));
   for (const Case &c : cases) {
     harness::Script s;
     s.time = c.time;

@@ -116,6 +116,7 @@ struct GameCase {
   std::vector<int> channels;
   std::vector<int> loops;
 };
+void PrintTo(const GameCase &c, std::ostream *os) { *os << c.name; }
 
 class SoundGame : public ::testing::TestWithParam<GameCase> {};
 

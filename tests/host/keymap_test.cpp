@@ -89,14 +89,29 @@ TEST(Keys, MapToTheHandheldsButtons) {
     SDLKey key;
     int button;
   } cases[] = {
-      {SDLK_e, 2},       {SDLK_d, 6},      {SDLK_o, 0},        {SDLK_k, 4},
-      {SDLK_UP, 0},      {SDLK_LEFT, 2},   {SDLK_DOWN, 4},     {SDLK_RIGHT, 6},
-      {SDLK_SPACE, 8},   {SDLK_RETURN, 8}, {SDLK_KP_ENTER, 8}, {SDLK_ESCAPE, 9},
+      {SDLK_e, 2},
+      {SDLK_d, 6},
+      {SDLK_o, 0},
+      {SDLK_k, 4},
+      {SDLK_UP, 0},
+      {SDLK_LEFT, 2},
+      {SDLK_DOWN, 4},
+      {SDLK_RIGHT, 6},
+      {SDLK_SPACE, 8},
+      {SDLK_RETURN, 8},
+      {SDLK_KP_ENTER, 8},
+      {SDLK_ESCAPE, 9},
       {SDLK_q, 113},
       // Keys with no part in the game.
-      {SDLK_a, no_button},  {SDLK_w, no_button},      {SDLK_s, no_button},
-      {SDLK_x, no_button},  {SDLK_TAB, no_button},    {SDLK_LSHIFT, no_button},
-      {SDLK_F1, no_button}, {SDLK_KP8, no_button},    {SDLK_BACKSPACE, no_button},
+      {SDLK_a, no_button},
+      {SDLK_w, no_button},
+      {SDLK_s, no_button},
+      {SDLK_x, no_button},
+      {SDLK_TAB, no_button},
+      {SDLK_LSHIFT, no_button},
+      {SDLK_F1, no_button},
+      {SDLK_KP8, no_button},
+      {SDLK_BACKSPACE, no_button},
   };
   for (const Case &c : cases) EXPECT_EQ(host::keybutton(c.key), c.button) << c.key;
 }
@@ -113,7 +128,8 @@ void playall(const std::vector<Sequence> &sequences) {
 
 TEST(Translator, KeyboardPressesAndReleasesButtons) {
   playall({
-      {"a press and its release", {key(true, SDLK_SPACE), key(false, SDLK_SPACE)},
+      {"a press and its release",
+       {key(true, SDLK_SPACE), key(false, SDLK_SPACE)},
        {"+8", "-8"}},
       {"each mapped key",
        {key(true, SDLK_ESCAPE), key(true, SDLK_q), key(true, SDLK_LEFT),
@@ -188,9 +204,9 @@ TEST(Translator, LeftStickWalksWithADeadZone) {
       {"right, held past the release point, let go",
        {axis(0, 17000), axis(0, 9000), axis(0, 8000)},
        {"+6", "-6"}},
-      {"up and down", {axis(1, -20000), axis(1, 0), axis(1, 32767)},
-       {"+0", "-0", "+4"}},
-      {"flicked from left to right", {axis(0, -32768), axis(0, 32767)},
+      {"up and down", {axis(1, -20000), axis(1, 0), axis(1, 32767)}, {"+0", "-0", "+4"}},
+      {"flicked from left to right",
+       {axis(0, -32768), axis(0, 32767)},
        {"+2", "-2", "+6"}},
       {"the other axes: right stick and triggers",
        {axis(2, -32768), axis(3, 32767), axis(4, -32768), axis(5, 32767)},
@@ -246,11 +262,11 @@ TEST(PadSettings, ButtonLists) {
     bool reads;
     std::vector<int> raws;
   } cases[] = {
-      {"7", true, {7}},         {"7,0", true, {7, 0}}, {" 7 , 0 ", true, {7, 0}},
-      {"255", true, {255}},     {"none", true, {}},    {"NONE", true, {}},
-      {"", true, {}},           {"256", false, {}},    {"-1", false, {}},
-      {"7,", false, {}},        {",7", false, {}},     {"7,,0", false, {}},
-      {"start", false, {}},     {"7 0", false, {}},    {"0x7", false, {}},
+      {"7", true, {7}},     {"7,0", true, {7, 0}}, {" 7 , 0 ", true, {7, 0}},
+      {"255", true, {255}}, {"none", true, {}},    {"NONE", true, {}},
+      {"", true, {}},       {"256", false, {}},    {"-1", false, {}},
+      {"7,", false, {}},    {",7", false, {}},     {"7,,0", false, {}},
+      {"start", false, {}}, {"7 0", false, {}},    {"0x7", false, {}},
   };
   for (const Case &c : cases) {
     std::vector<int> raws = {99};

@@ -19,7 +19,8 @@ extern "C" void __wrap_SDL_Delay(Uint32) { delays++; }
 namespace {
 
 // The handheld's request, as the game makes it.
-const Uint32 handheld_flags = SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
+const Uint32 handheld_flags =
+    SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
 
 void headless() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -186,10 +187,10 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
     char what;  // f: a picture shown, p: a poll that finds nothing, k: a key
     int rests;  // the rests taken by the step
   } steps[] = {
-      {'f', 0}, {'p', 0},  // the start screen drawn, then its first poll
+      {'f', 0}, {'p', 0},            // the start screen drawn, then its first poll
       {'p', 1}, {'p', 1}, {'p', 1},  // waiting
-      {'k', 0},            // the key read at once
-      {'p', 1},            // and the poll after it comes up empty, still waiting
+      {'k', 0},                      // the key read at once
+      {'p', 1},  // and the poll after it comes up empty, still waiting
       {'f', 0}, {'p', 0}, {'f', 0}, {'p', 0}, {'f', 0}, {'k', 0}, {'p', 0},  // play
   };
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {

@@ -33,8 +33,8 @@ struct Elf {
   bool x86_64() const {
     if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
     const Elf64_Ehdr *h = header();
-    return memcmp(h->e_ident, ELFMAG, SELFMAG) == 0 && h->e_ident[EI_CLASS] == ELFCLASS64 &&
-           h->e_machine == EM_X86_64;
+    return memcmp(h->e_ident, ELFMAG, SELFMAG) == 0 &&
+           h->e_ident[EI_CLASS] == ELFCLASS64 && h->e_machine == EM_X86_64;
   }
   const Elf64_Ehdr *header() const { return (const Elf64_Ehdr *)bytes.data(); }
   int sections() const { return header()->e_shnum; }
@@ -99,7 +99,10 @@ std::vector<Piece> pieces(const Elf &object) {
     const Elf64_Shdr &s = object.section(sym.st_shndx);
     if (s.sh_type != SHT_PROGBITS) return;  // zeroed data has no bytes
     const uint8_t *start = object.at<uint8_t>(s.sh_offset + sym.st_value);
-    found.push_back({name, sym.st_shndx, sym.st_value, {start, start + sym.st_size},
+    found.push_back({name,
+                     sym.st_shndx,
+                     sym.st_value,
+                     {start, start + sym.st_size},
                      std::vector<bool>(sym.st_size, false)});
   });
   for (int i = 0; i < object.sections(); i++) {

@@ -15,8 +15,8 @@ TEST(Scale, Setting) {
     const char *text;
     int factor;
   } cases[] = {
-      {"1", 1},  {"3", 3},   {"8", 8},  {"0", 0},    {"9", 0},       {"-2", 0},
-      {"", 0},   {"2x", 0},  {"x", 0},  {"3.5", 0},  {nullptr, 0},
+      {"1", 1}, {"3", 3},  {"8", 8}, {"0", 0},   {"9", 0},     {"-2", 0},
+      {"", 0},  {"2x", 0}, {"x", 0}, {"3.5", 0}, {nullptr, 0},
   };
   for (const Case &c : cases)
     EXPECT_EQ(host::parsescale(c.text), c.factor) << (c.text ? c.text : "(unset)");
@@ -33,11 +33,13 @@ TEST(Scale, EveryPixelBecomesABlock) {
       int src_pitch = w * bytes + 3;
       std::vector<uint8_t> src(src_pitch * h, padding);
       for (int y = 0; y < h; y++)
-        for (int x = 0; x < w * bytes; x++) src[y * src_pitch + x] = (uint8_t)(y * 50 + x);
+        for (int x = 0; x < w * bytes; x++)
+          src[y * src_pitch + x] = (uint8_t)(y * 50 + x);
 
       int dst_pitch = w * factor * bytes + 5;
       std::vector<uint8_t> dst(dst_pitch * h * factor + 7, padding);
-      host::scalepixels(src.data(), src_pitch, w, h, bytes, dst.data(), dst_pitch, factor);
+      host::scalepixels(src.data(), src_pitch, w, h, bytes, dst.data(), dst_pitch,
+                        factor);
 
       int wrong = 0;
       for (int y = 0; y < h * factor; y++) {
