@@ -29,6 +29,8 @@ int randoon(int n);
 void eventdrain(void);
 // Waits until 80 ms have passed since the previous frame began.
 void framepace(void);
-// One whole frame of play, from the ghost pass to the flip.
+// One whole frame of play: the pacing, then its steps.
 void playframe(void);
+// A frame's steps, from the ghost pass to the flip.
+void framesteps(void);
 }

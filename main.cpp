@@ -180,6 +180,10 @@ void framepace(void) {
 
 void playframe(void) {
   framepace();
+  framesteps();
+}
+
+void framesteps(void) {
   ghostpass();
   if (ded == 0) {
     eventdrain();
