@@ -231,3 +231,42 @@ TEST(Game, ClearedMazeBringsTheNextLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pill next to the start, and ghost 1 stuck on the floor cell after it.
+std::string pillthenghost() {
+  std::string level = arena();
+  level[16 * 20 + 10] = '4';
+  return level;
+}
+
+TEST(Game, PillThenGhostForFifty) {
+  harness::GameDir dir(pillthenghost());
+  harness::Script s;
+  s.draws = harness::startdraws();
+  s.autostart = true;
+  s.ondrain = [](int) {
+    size_t frames = harness::record().frames.size();
+    if (frames == 1 && !d_down) harness::press(button_right);
+    if (frames == 3 && d_down) harness::release(button_right);
+    if (frames == 6) harness::press(button_quit);
+  };
+  harness::Record r = harness::run(s);
+  ASSERT_EQ(r.frames.size(), 7u);
+  // Frame 1: the pill, on top of the level's 10 frames.
+  EXPECT_EQ(r.frames[1].dudex, 11);
+  EXPECT_EQ(r.frames[1].score, 10);
+  EXPECT_EQ(r.frames[1].powerpill, 10 + 50 - 1);
+  // Frame 2 ends on the ghost; frame 3's pass eats it.
+  EXPECT_EQ(r.frames[2].dudex, 12);
+  EXPECT_EQ(r.frames[2].ghost[1], 1);
+  EXPECT_EQ(r.frames[3].ghost[1], 0);
+  EXPECT_EQ(r.frames[3].score, 60);
+  EXPECT_EQ(r.frames[3].ded, 0);
+  // Eaten, it keeps its cell but catches nobody.
+  EXPECT_EQ(r.frames[5].ghost[1], 0);
+  EXPECT_EQ(r.frames[5].ded, 0);
+}
+
+}  // namespace

@@ -290,4 +290,50 @@ TEST(MoveEdge, OpenRingKeepsGhostsInside) {
   harness::end();
 }
 
+// The random draws of whole frames decide every later ghost and level, so
+// their number is part of the game.
+TEST(FrameDraws, CountPerFrame) {
+  struct Case {
+    const char *name;
+    int32_t gcount;
+    int eaten;  // ghosts eaten before the frame
+    int32_t timer;
+    int blocked;  // live ghosts walled in (the rest walk a corridor)
+    int draws;
+  } cases[] = {
+      {"still_frame", 1, 0, 0, 8, 0},
+      {"moving_frame_all_blocked", 0, 0, 0, 8, 8},
+      {"moving_frame_corridors", 0, 0, 0, 0, 0},
+      {"eaten_roll_each_frame", 2, 3, 5, 8, 3},
+      {"eaten_walk_and_roll", 0, 3, 5, 8, 3 + 8},
+  };
+  harness::GameDir dir(std::string(400, '2'));
+  for (const Case &c : cases) {
+    harness::videoup();
+    harness::Script s;
+    s.draws = std::vector<int>(40, 1);  // never a respawn
+    harness::begin(s);
+    fill('2');
+    for (int x = 2; x <= 19; x++) squaren[x][5] = '1';  // a corridor along x
+    for (int l = 1; l <= 8; l++) {
+      ghost[l] = l > c.eaten;
+      bool walled = l <= c.blocked;
+      ghostx[l] = walled ? 10 : 3;
+      ghosty[l] = walled ? 10 : 5;
+      ghostd[l] = 1;
+    }
+    dudex = 15;
+    dudey = 15;
+    squaren[15][15] = '3';
+    powerpill = c.timer;
+    gcount = c.gcount;
+    ded = 0;
+    lives = 3;
+    framesteps();
+    harness::end();
+    harness::videodown();
+    EXPECT_EQ(harness::record().draws, c.draws) << c.name;
+  }
+}
+
 }  // namespace
