@@ -37,13 +37,9 @@ std::string arena() {
 
 // Two blobs, (10, 17) and (11, 17), in a floor room.
 std::string twoblobs() {
-  std::string level(400, '3');
-  for (int o = 0; o < 400; o++) {
-    int x = o % 20 + 1, y = o / 20 + 1;
-    if (x == 1 || x == 20 || y == 1 || y == 20) level[o] = '2';
-  }
-  level[16 * 20 + 9] = '1';
-  level[16 * 20 + 10] = '1';
+  std::string level = harness::walled('3');
+  level[harness::cellat(10, 17)] = '1';
+  level[harness::cellat(11, 17)] = '1';
   return level;
 }
 
@@ -237,7 +233,7 @@ namespace {
 // A pill next to the start, and ghost 1 stuck on the floor cell after it.
 std::string pillthenghost() {
   std::string level = arena();
-  level[16 * 20 + 10] = '4';
+  level[harness::cellat(11, 17)] = '4';
   return level;
 }
 

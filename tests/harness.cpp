@@ -356,6 +356,15 @@ GameDir::GameDir(const std::string &level) {
 
 GameDir::~GameDir() { delete in_; }
 
+std::string walled(char inside) {
+  std::string level(400, inside);
+  for (int o = 0; o < 400; o++) {
+    int x = o % 20 + 1, y = o / 20 + 1;
+    if (x == 1 || x == 20 || y == 1 || y == 20) level[o] = '2';
+  }
+  return level;
+}
+
 std::vector<int> startdraws() {
   std::vector<int> d = {0, 10, 15, 0};
   for (int l = 2; l <= 8; l++) d.insert(d.end(), {0, 0, 0});

@@ -149,6 +149,11 @@ class GameDir {
   InDir *in_;
 };
 
+// A level of the given cells inside a ring of walls.
+std::string walled(char inside);
+// The offset of cell (x, y) in a level file.
+inline int cellat(int x, int y) { return 20 * (y - 1) + (x - 1); }
+
 // The draws of start-up that set the ghosts aside: the seed's draw, ghost 1
 // on (12, 17) heading along x, the other seven on (2, 2), and level file 1.
 std::vector<int> startdraws();

@@ -15,15 +15,7 @@
 
 namespace {
 
-// A 20 x 20 level of the given cells, walled all round.
-std::string walled(char inside) {
-  std::string level(400, inside);
-  for (int o = 0; o < 400; o++) {
-    int x = o % 20 + 1, y = o / 20 + 1;
-    if (x == 1 || x == 20 || y == 1 || y == 20) level[o] = '2';
-  }
-  return level;
-}
+using harness::walled;
 
 // The draws that make GetLevel place every ghost on (2, 2) heading 1 and
 // pick the given level file.

@@ -94,14 +94,10 @@ TEST(AudioSetup, MissingSoundFileLeavesItsChunkEmpty) {
 // A floor room with a pill on (11, 17), a blob on (12, 17) and one more
 // blob far away, so the level goes on.
 std::string pillroom() {
-  std::string level(400, '3');
-  for (int o = 0; o < 400; o++) {
-    int x = o % 20 + 1, y = o / 20 + 1;
-    if (x == 1 || x == 20 || y == 1 || y == 20) level[o] = '2';
-  }
-  level[16 * 20 + 10] = '4';
-  level[16 * 20 + 11] = '1';
-  level[4 * 20 + 4] = '1';
+  std::string level = harness::walled('3');
+  level[harness::cellat(11, 17)] = '4';
+  level[harness::cellat(12, 17)] = '1';
+  level[harness::cellat(5, 5)] = '1';
   return level;
 }
 

@@ -37,10 +37,10 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import assetfiles  # noqa: E402
 import mklevels  # noqa: E402
 import pngio  # noqa: E402
 
-ROOT = Path(__file__).resolve().parent.parent
 
 TILE_W, TILE_H = 32, 16     # ground diamond of one cell
 WALL_RISE = 8               # how far a wall's top sits above the ground
@@ -702,12 +702,7 @@ def build():
 
 
 def main():
-    for rel, data in sorted(build().items()):
-        path = ROOT / rel
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-        print("wrote %s (%d bytes)" % (rel, len(data)))
-    return 0
+    return assetfiles.write_files(build())
 
 
 if __name__ == "__main__":

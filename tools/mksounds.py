@@ -22,7 +22,9 @@ import sys
 import wave
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import assetfiles  # noqa: E402
+
 RATE = 22050
 TWO_PI = 2.0 * math.pi
 
@@ -130,12 +132,7 @@ def build():
 
 
 def main():
-    for rel, data in sorted(build().items()):
-        path = ROOT / rel
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(data)
-        print("wrote %s (%d bytes)" % (rel, len(data)))
-    return 0
+    return assetfiles.write_files(build())
 
 
 if __name__ == "__main__":
