@@ -26,6 +26,11 @@ for symbol in $(nm -u "$object" | awk '{ print $2 }'); do
   grep -qxF "$symbol" <<<"$provided" || fail "not from SDL or the C library: $symbol"
 done
 
+# The game keeps to what SDL allocates for it.
+for symbol in malloc calloc realloc free strdup; do
+  nm -u "$object" | awk '{ print $2 }' | grep -qxF "$symbol" && fail "allocates: $symbol"
+done
+
 # The game's state and its named routines, by their plain names.
 defined=$(nm --defined-only "$object" | awk '$2 ~ /^[TDBRC]$/ { print $3 }')
 for name in square squaren blobs level dudex dudey score powerpill offx offy secx secy \
