@@ -266,3 +266,58 @@ TEST(Game, PillThenGhostForFifty) {
 }
 
 }  // namespace
+
+namespace {
+
+// Levels that break every rule a level should keep: games on them go on
+// without the player or a ghost ever leaving the maze, and (under the
+// sanitizers) without a read or write outside the grids.
+TEST(Game, BadLevelsStayInside) {
+  std::string noise;
+  for (int i = 0; i < 400; i++) noise += (char)((i * 97 + 13) % 256);
+  struct Case {
+    const char *name;
+    std::string level;
+  } cases[] = {{"open_ring", std::string(400, '1')},
+               {"pills_everywhere", std::string(400, '4')},
+               {"line_ends", std::string(400, '\n')},
+               {"zero_bytes", std::string(400, '\0')},
+               {"noise", noise},
+               {"short", std::string(150, '1')},
+               {"empty", ""}};
+  for (const Case &c : cases) {
+    harness::GameDir dir(c.level);
+    harness::Script s;
+    s.autostart = true;
+    s.max_drains = 20000;
+    // Wander: a new direction every few frames, held for a while.
+    s.ondrain = [](int) {
+      const harness::Record &r = harness::record();
+      size_t frames = r.frames.size();
+      if (frames >= 400) harness::press(button_quit);
+      if (frames % 7 != 0 || r.drains_since_flip > 0) return;
+      const int buttons[] = {button_up, button_left, button_down, button_right};
+      for (int b : buttons) harness::release(b);
+      harness::press(buttons[(frames / 7 * 5) % 4]);
+    };
+    harness::Record r = harness::run(s);
+    EXPECT_FALSE(r.ran_out) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+    int at_edge = 0;
+    for (const harness::Frame &f : r.frames) {
+      for (int l = 1; l <= 8; l++) at_edge += f.ghostx[l] == 1 || f.ghostx[l] == 20;
+      at_edge += f.dudex == 1 || f.dudex == 20 || f.dudey == 1 || f.dudey == 20;
+      ASSERT_TRUE(f.dudex >= 1 && f.dudex <= 20 && f.dudey >= 1 && f.dudey <= 20)
+          << c.name << ": player on " << f.dudex << "," << f.dudey;
+      for (int l = 1; l <= 8; l++)
+        ASSERT_TRUE(f.ghostx[l] >= 1 && f.ghostx[l] <= 20 && f.ghosty[l] >= 1 &&
+                    f.ghosty[l] <= 20)
+            << c.name << ": ghost " << l;
+    }
+    if (std::string(c.name) == "open_ring") {
+      EXPECT_GT(at_edge, 0) << "nobody tried the edge";
+    }
+  }
+}
+
+}  // namespace
