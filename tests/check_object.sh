@@ -16,6 +16,9 @@ provided=$(
     nm -D --defined-only "$path" | awk '{ sub(/@.*/, "", $3); print $3 }'
   done
   nm --defined-only "$(gcc -print-file-name=libc_nonshared.a)" 2>/dev/null | awk 'NF == 3 { print $3 }'
+  # The compiler's own helpers, which every C link brings: on 32-bit ARM
+  # integer division is a call (__aeabi_idivmod and kin).
+  nm --defined-only "$(gcc -print-libgcc-file-name)" 2>/dev/null | awk 'NF == 3 { print $3 }'
   echo _GLOBAL_OFFSET_TABLE_
 )
 
