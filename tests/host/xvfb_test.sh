@@ -15,6 +15,11 @@ want_size="$((256 * scale))x$((128 * scale))"
 
 for tool in Xvfb xdotool import convert compare identify; do
   if ! command -v "$tool" >/dev/null; then
+    # In CI a missing tool is a missing install step, not a reason to skip.
+    if [ -n "${CI:-}" ]; then
+      echo "FAIL: $tool is not installed"
+      exit 1
+    fi
     echo "skipped: $tool is not installed"
     exit 77
   fi
