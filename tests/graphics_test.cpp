@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 #include "game.h"
@@ -312,15 +311,15 @@ TEST_F(Frame, OneStepMovesTheMazeNotThePlayer) {
       EXPECT_EQ(after[i].x, before[i].x);
       EXPECT_EQ(after[i].y, before[i].y);
     }
-    std::map<SDL_Surface *, int> tile_moves;
     for (size_t i = 180; i < after.size() - 7; i++) {
       if (after[i].image == dude) {
         EXPECT_EQ(after[i].x, 112);
         EXPECT_EQ(after[i].y, 48);
         continue;
       }
-      if (before[i].image != after[i].image) continue;  // the dude moved in the order
-      if (before[i].image == idghost || after[i].image == dude) continue;
+      // Where the dude's move shifts the order, or a ghost stands, the
+      // pictures at i are not the same cell's.
+      if (before[i].image != after[i].image || before[i].image == idghost) continue;
       EXPECT_EQ(after[i].x - before[i].x, c.dx);
       EXPECT_EQ(after[i].y - before[i].y, c.dy);
     }

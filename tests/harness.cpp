@@ -425,7 +425,6 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   rec.frames.push_back(f);
   rec.drains_since_flip = 0;
   ticks_since_flip = 0;
-  clock_now += script.work_ms;
   int result = __real_SDL_Flip(surface);
   if (script.onflip) script.onflip(rec.frames.back());
   return result;
@@ -435,7 +434,7 @@ int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
                          SDL_Rect *dstrect) {
   if (faking && script.blits && dst == screen)
     rec.blits.push_back(
-        {src, dst, dstrect ? dstrect->x : 0, dstrect ? dstrect->y : 0, srcrect == NULL});
+        {src, dstrect ? dstrect->x : 0, dstrect ? dstrect->y : 0, srcrect == NULL});
   return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
 }
 
@@ -463,7 +462,6 @@ time_t __wrap_time(time_t *t) {
 
 int __wrap_chdir(const char *path) {
   if (!faking) return __real_chdir(path);
-  rec.chdirs.push_back(path);
   rec.handover.push_back(std::string("chdir ") + path);
   return 0;
 }
@@ -477,7 +475,6 @@ int __wrap_execl(const char *path, const char *arg, ...) {
        a = va_arg(ap, const char *))
     call += std::string(" ") + a;
   va_end(ap);
-  rec.execs.push_back(call);
   rec.handover.push_back("execl " + call);
   errno = ENOENT;
   return -1;
@@ -528,7 +525,6 @@ void __wrap_Mix_CloseAudio(void) {
 
 void __wrap_SDL_JoystickClose(SDL_Joystick *joystick) {
   if (faking) {
-    rec.joystick_closes++;
     rec.handover.push_back("joystick");
   }
   __real_SDL_JoystickClose(joystick);

@@ -29,7 +29,6 @@ struct Frame {
 
 struct Blit {
   SDL_Surface *image;
-  SDL_Surface *target;
   int x, y;    // destination before clipping
   bool whole;  // no source rectangle
 };
@@ -46,8 +45,6 @@ struct Record {
   std::vector<Blit> blits;
   std::vector<MixCall> mix;
   std::vector<uint32_t> delays;
-  std::vector<std::string> chdirs;
-  std::vector<std::string> execs;  // "path argv0", for each execl
   // The hand-over's calls, in order: "joystick", "audio", "chdir PATH",
   // "execl PATH ARGS".
   std::vector<std::string> handover;
@@ -55,7 +52,6 @@ struct Record {
   std::vector<unsigned> seeds;  // calls of srand
   int drains = 0;               // completed event drains
   int drains_since_flip = 0;
-  int joystick_closes = 0;
   bool atexit_sdlquit = false;
   bool ran_out = false;  // the script's drain limit ended the run
   int status = -1;
@@ -69,7 +65,6 @@ struct Script {
   // Called after every flip, with the frame just recorded.
   std::function<void(const Frame &)> onflip;
   uint32_t clock = 1000;      // first reading of the virtual clock
-  uint32_t work_ms = 0;       // each frame's drawing moves the clock this far
   std::vector<int> draws;     // scripted rand results, used first
   int32_t time = 1700000000;  // what time() reports
   bool pixels = false;        // keep each frame's pixels
