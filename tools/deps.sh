@@ -1,10 +1,34 @@
 #!/bin/sh
-# Installs what building, playing and testing blobmaze need on Debian 12,
-# when it is missing.  Run as root (or it only says what is missing).
+# Installs the Debian 12 packages that blobmaze needs, when they are
+# missing.
+#
+#   tools/deps.sh          what building and playing the game need
+#   tools/deps.sh test     that, and what the tests need too
+#
+# As root it installs what is missing with apt-get; as anyone else it
+# only says what is missing and the exact line that installs it, and
+# fails.
 set -e
-packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
-  libsdl-mixer1.2-dev zlib1g-dev libgtest-dev libbenchmark-dev python3 xvfb xdotool
-  imagemagick x11-apps"
+
+# Building and playing.
+play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
+  libsdl-mixer1.2-dev"
+
+# Running every test.  Each group says what it is for.
+test_packages="
+  zlib1g-dev libgtest-dev libbenchmark-dev python3
+  xvfb xdotool imagemagick"
+
+packages=$play_packages
+case ${1:-play} in
+  play) ;;
+  test) packages="$packages $test_packages" ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

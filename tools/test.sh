@@ -5,7 +5,7 @@
 # dummy drivers, and the window test in its own Xvfb.
 set -e
 cd "$(dirname "$0")/.."
-tools/deps.sh
+tools/deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
