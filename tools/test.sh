@@ -3,18 +3,41 @@
 # built, once under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the checks of the generated assets.  Headless: the game runs on SDL's
 # dummy drivers, and the window test in its own Xvfb.
+#
+# Each stage says how long it took; the first one that fails ends the run.
 set -e
 cd "$(dirname "$0")/.."
-tools/deps.sh test
 
 jobs=$(nproc 2>/dev/null || echo 2)
+times=""
 
-cmake -S . -B build
-cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --output-on-failure)
+stage() {
+  name=$1
+  shift
+  printf '\n==== %s\n' "$name"
+  started=$(date +%s)
+  "$@"
+  took=$(($(date +%s) - started))
+  times="$times
+  $name: $took s"
+  printf '==== %s: passed in %d s\n' "$name" "$took"
+}
 
-cmake -S . -B build-asan -DBLOBMAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest -j "$jobs" --output-on-failure)
+plain() {
+  cmake -S . -B build
+  cmake --build build -j "$jobs"
+  (cd build && ctest -j "$jobs" --output-on-failure)
+}
 
-python3 tools/test_assets.py
+sanitized() {
+  cmake -S . -B build-asan -DBLOBMAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake --build build-asan -j "$jobs"
+  (cd build-asan && ctest -j "$jobs" --output-on-failure)
+}
+
+stage "packages" tools/deps.sh test
+stage "build and tests" plain
+stage "sanitizers" sanitized
+stage "assets" python3 tools/test_assets.py
+
+printf '\nAll tests passed.%s\n' "$times"
