@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Regenerate every run-time asset of blobmaze: levels/, gfx/, sounds/ and
-# the preview sheet docs/assets.png.  Run from anywhere; pass --test to
-# also run the asset checks afterwards.
+# Regenerate every run-time asset of blobmaze: levels/, gfx/, sounds/, the
+# preview sheet docs/assets.png and the desktop icons in dist/icons/.  Run
+# from anywhere; pass --test to also run the asset checks afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +9,7 @@ python3 tools/mklevels.py
 python3 tools/mklevels.py --check levels/level1 levels/level2 \
     levels/level3 levels/level4
 python3 tools/mkgfx.py
+python3 tools/mkicons.py
 python3 tools/mksounds.py
 
 if [[ "${1:-}" == "--test" ]]; then

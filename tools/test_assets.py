@@ -319,5 +319,28 @@ class Sounds(unittest.TestCase):
         self.assertLess(abs(s[0]), 600)     # and the first play is clean
 
 
+import mkicons  # noqa: E402
+from PIL import Image  # noqa: E402
+
+
+class Icons(unittest.TestCase):
+    """The desktop icons in dist/icons/, made from the dude's sprite."""
+
+    def test_committed_icons_are_what_mkicons_makes_now(self):
+        for size, fresh in mkicons.icons().items():
+            with self.subTest(size):
+                icon = Image.open(ROOT / mkicons.path(size))
+                self.assertEqual((icon.mode, icon.size), ("RGBA", (size, size)))
+                self.assertEqual(icon.tobytes(), fresh.tobytes())
+
+    def test_the_sprite_size_is_the_sprite_with_black_see_through(self):
+        sprite = load_png("gfx/dude.png")
+        icon = Image.open(ROOT / mkicons.path(32))
+        for y, row in enumerate(sprite):
+            for x, colour in enumerate(row):
+                want = (0, 0, 0, 0) if colour == BLACK else colour + (255,)
+                self.assertEqual(icon.getpixel((x, y)), want, (x, y))
+
+
 if __name__ == "__main__":
     unittest.main()
