@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/icon.h"
 #include "host/keymap.h"
 #include "host/scale.h"
 
@@ -92,6 +93,7 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   Uint32 window_flags = SDL_SWSURFACE;
   if (setting("BLOBMAZE_FULLSCREEN")) window_flags |= SDL_FULLSCREEN;
 
+  host::seticon();
   SDL_WM_SetCaption(title, title);
   SDL_Surface *opened =
       __real_SDL_SetVideoMode(width * scale, height * scale, bpp, window_flags);

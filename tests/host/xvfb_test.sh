@@ -4,7 +4,7 @@
 #
 #   xvfb_test.sh BLOBMAZE REPOSITORY OUTPUT_DIR
 #
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, xprop or ImageMagick is missing.
 set -u
 
 game=$1
@@ -13,7 +13,7 @@ out=$3
 scale=3
 want_size="$((256 * scale))x$((128 * scale))"
 
-for tool in Xvfb xdotool import convert compare identify; do
+for tool in Xvfb xdotool xprop import convert compare identify; do
   if ! command -v "$tool" >/dev/null; then
     # In CI a missing tool is a missing install step, not a reason to skip.
     if [ -n "${CI:-}" ]; then
@@ -64,6 +64,15 @@ game_pid=$!
 window=$(timeout 10 xdotool search --sync --name '^blobmaze$' | head -n1)
 [ -n "$window" ] || fail "no window named blobmaze appeared"
 xdotool mousemove --window "$window" 10 10
+
+# The window has the dude for its icon: a picture and its mask in the
+# window manager's hints (SDL 1.2), or _NET_WM_ICON (SDL 2 beneath).
+hints=$(xprop -id "$window" WM_HINTS _NET_WM_ICON 2>&1)
+case $hints in
+  *"bitmap id # to use for icon"*"bitmap id # of mask for icon"* | \
+    *"_NET_WM_ICON(CARDINAL)"*"Icon (32 x 32)"*) ;;
+  *) fail "the window has no icon: $hints" ;;
+esac
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 shot() {
@@ -122,4 +131,4 @@ status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 
-echo "PASS: window $want_size, drawn in ${scale}x$scale blocks, moved, quit with 0"
+echo "PASS: window $want_size with its icon, drawn in ${scale}x$scale blocks, moved, quit with 0"

@@ -1,0 +1,60 @@
+// The desktop program's entry.  The program is linked with --wrap=main:
+// the C library's start-up calls __wrap_main, and the game's own main is
+// __real_main.
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/start.h"
+
+#if !defined(BLOBMAZE_VERSION) || !defined(BLOBMAZE_INSTALLED_DATA) || \
+    !defined(BLOBMAZE_SOURCE_DIR)
+#error the build names the version, the installed data folder and the source tree
+#endif
+
+extern "C" int __real_main(int argc, char **argv);
+
+namespace {
+
+// Where this program is, its links followed.
+std::string programpath(const char *argv0) {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) return std::string(path, (size_t)length);
+  if (argv0 != nullptr && strchr(argv0, '/') != nullptr &&
+      realpath(argv0, path) != nullptr)
+    return path;
+  return "";
+}
+
+}  // namespace
+
+extern "C" int __wrap_main(int argc, char **argv) {
+  std::vector<std::string> folders =
+      host::datafolders(programpath(argc > 0 ? argv[0] : nullptr),
+                        BLOBMAZE_INSTALLED_DATA, BLOBMAZE_SOURCE_DIR);
+  switch (host::request(argc, argv)) {
+    case host::Request::help:
+      fputs(host::usage(folders).c_str(), stdout);
+      return 0;
+    case host::Request::version:
+      puts("blobmaze " BLOBMAZE_VERSION);
+      return 0;
+    case host::Request::play:
+      break;
+  }
+  // The game reads its data relative to the working folder from its very
+  // first step, so this comes before it.
+  std::string complaint;
+  if (!host::enterdata(folders, &complaint)) {
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+    return 1;
+  }
+  return __real_main(argc, argv);
+}

@@ -1,0 +1,121 @@
+// What the desktop program does before the game starts.
+
+#include "host/start.h"
+
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+
+namespace {
+
+const char usage_text[] = R"(Usage: blobmaze [OPTION]...
+A maze chase in isometric view: eat every blob and power pill of the maze
+and keep away from the ghosts, unless a power pill has turned them blue.
+
+Options:
+  -n, -nosound        play without sound
+  -f, -fullscreen     accepted, and change nothing
+  --help              show this text and leave
+  --version           show the version and leave
+
+Controls:           keyboard                  gamepad
+  walk              arrow keys, or O E K D    d-pad or left stick
+  start             Space or Enter            Start (7) or A (0)
+  quit              Escape, or close window   Back (6)
+  sound on or off   Q                         Y (3)
+
+Environment:
+  BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3)
+  BLOBMAZE_FULLSCREEN=1   fill the screen
+  BLOBMAZE_PAD_START, BLOBMAZE_PAD_QUIT, BLOBMAZE_PAD_SOUND, BLOBMAZE_PAD_UP,
+  BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT
+                          the gamepad's buttons for one control: a comma
+                          list of the pad's button numbers, or none
+  SDL_VIDEODRIVER=dummy   play without a window (and unseen)
+  SDL_AUDIODRIVER=dummy   play without a sound card
+
+The game reads its levels/, gfx/ and sounds/ from the working folder, or
+else from the first of these that has them:
+)";
+
+bool isfolder(const std::string &path) {
+  struct stat s;
+  return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+std::string workingfolder() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "?";
+}
+
+}  // namespace
+
+Request request(int argc, char *const *argv) {
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--help") == 0) return Request::help;
+    if (strcmp(argv[i], "--version") == 0) return Request::version;
+  }
+  return Request::play;
+}
+
+std::string usage(const std::vector<std::string> &data_folders) {
+  std::string text = usage_text;
+  for (const std::string &folder : data_folders) text += "  " + folder + "\n";
+  return text;
+}
+
+bool holdsdata(const std::string &folder) {
+  for (const char *part : {"/levels", "/gfx", "/sounds"})
+    if (!isfolder(folder + part)) return false;
+  return true;
+}
+
+std::vector<std::string> datafolders(const std::string &program,
+                                     const std::string &installed_data,
+                                     const std::string &source) {
+  std::vector<std::string> folders;
+  size_t slash = program.rfind('/');
+  if (!installed_data.empty() && installed_data[0] == '/')
+    folders.push_back(installed_data);
+  else if (slash != std::string::npos)
+    folders.push_back(tidypath(program.substr(0, slash + 1) + installed_data));
+  if (!source.empty() && (folders.empty() || folders[0] != source))
+    folders.push_back(source);
+  return folders;
+}
+
+bool enterdata(const std::vector<std::string> &folders, std::string *complaint) {
+  if (holdsdata(".")) return true;
+  for (const std::string &folder : folders)
+    if (holdsdata(folder) && chdir(folder.c_str()) == 0) return true;
+
+  *complaint = "found no levels/, gfx/ and sounds/ in the working folder (" +
+               workingfolder() + ")";
+  for (size_t i = 0; i < folders.size(); i++)
+    *complaint += (i + 1 == folders.size() ? " or " : ", ") + folders[i];
+  return false;
+}
+
+std::string tidypath(const std::string &path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..")
+      parts.pop_back();
+    else if (part != ".." || !absolute)
+      parts.push_back(part);
+  }
+  std::string tidy = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); i++) tidy += (i ? "/" : "") + parts[i];
+  return tidy.empty() ? "." : tidy;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// What the desktop program does before the game starts: answer --help and
+// --version, and find the game's data wherever the program is started.
+//
+// The game reads levels/, gfx/ and sounds/ from its working folder.  The
+// program is linked with --wrap=main, so that __wrap_main (start.cpp) runs
+// first and changes into the folder that holds them; the game's own main
+// is then reached as __real_main with the command line as it came.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Request { play, help, version };
+
+// What the command line asks for: the first --help or --version among
+// the arguments, or play.  Every other argument is the game's.
+Request request(int argc, char *const *argv);
+
+// The usage text of --help; data_folders are the places the game's data
+// is looked for, after the working folder.
+std::string usage(const std::vector<std::string> &data_folders);
+
+// Whether folder holds the game's levels/, gfx/ and sounds/.
+bool holdsdata(const std::string &folder);
+
+// The places the data is looked for when the working folder has none:
+// the installed data folder, at installed_data from the folder of the
+// program at program, then the source tree the program was built from.
+std::vector<std::string> datafolders(const std::string &program,
+                                     const std::string &installed_data,
+                                     const std::string &source);
+
+// Stays in the working folder if it holds the data, or else changes into
+// the first of folders that does.  When none does, returns false and
+// says in complaint where it looked.
+bool enterdata(const std::vector<std::string> &folders, std::string *complaint);
+
+// "/usr/games/../share/./x/" as "/usr/share/x", without asking the file
+// system.
+std::string tidypath(const std::string &path);
+
+}  // namespace host

@@ -1,0 +1,195 @@
+// What the desktop program does before the game: the command line it
+// answers itself, finding the game's data, and the texts that tell a
+// player about both.
+
+#include "host/start.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/keymap.h"
+
+#ifndef BLOBMAZE_SOURCE_DIR
+#error BLOBMAZE_SOURCE_DIR names the source tree
+#endif
+
+namespace {
+
+struct RequestCase {
+  std::vector<const char *> args;
+  host::Request want;
+};
+
+TEST(CommandLine, HelpAndVersionAreTheHostsEverythingElseTheGames) {
+  const RequestCase cases[] = {
+      {{}, host::Request::play},
+      {{"-n", "-f"}, host::Request::play},
+      {{"--help"}, host::Request::help},
+      {{"--version"}, host::Request::version},
+      {{"-n", "--version"}, host::Request::version},
+      {{"--version", "--help"}, host::Request::version},
+      {{"--help", "--version"}, host::Request::help},
+      // Only the exact spellings: anything else is the game's to ignore.
+      {{"-h"}, host::Request::play},
+      {{"-help"}, host::Request::play},
+      {{"--HELP"}, host::Request::play},
+      {{"--help=1"}, host::Request::play},
+      {{"--versions"}, host::Request::play},
+  };
+  for (const RequestCase &c : cases) {
+    std::vector<char *> argv = {(char *)"blobmaze"};
+    for (const char *a : c.args) argv.push_back((char *)a);
+    argv.push_back(nullptr);
+    std::string shown;
+    for (const char *a : c.args) shown += std::string(" ") + a;
+    EXPECT_EQ(host::request((int)c.args.size() + 1, argv.data()), c.want)
+        << "blobmaze" << shown;
+  }
+}
+
+TEST(Paths, AreTidiedWithoutTheFileSystem) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"/usr/games/../share/games/blobmaze", "/usr/share/games/blobmaze"},
+      {"/usr/games/./../share//games/blobmaze/", "/usr/share/games/blobmaze"},
+      {"/../x", "/x"},
+      {"/", "/"},
+      {"a/../../b", "../b"},
+      {"a/..", "."},
+      {"", "."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(host::tidypath(c.first), c.second) << c.first;
+}
+
+TEST(Paths, InstalledDataBesideTheProgramThenTheSourceTree) {
+  using Folders = std::vector<std::string>;
+  EXPECT_EQ(host::datafolders("/usr/games/blobmaze", "../share/games/blobmaze", "/src"),
+            (Folders{"/usr/share/games/blobmaze", "/src"}));
+  EXPECT_EQ(host::datafolders("/opt/x/games/blobmaze", "/var/blobmaze", "/src"),
+            (Folders{"/var/blobmaze", "/src"}));
+  // Where the program is may be unknown; the source tree is still tried.
+  EXPECT_EQ(host::datafolders("", "../share/games/blobmaze", "/src"), (Folders{"/src"}));
+  EXPECT_EQ(host::datafolders("/src/build/blobmaze", "..", "/src"), (Folders{"/src"}));
+}
+
+// A folder for each place the data may be, each with or without it.
+class DataFolders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/blobmaze-start-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    before = here;
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+  }
+
+  // Makes root/name holding the listed parts of the data.
+  std::string folder(const std::string &name, std::vector<const char *> parts) {
+    std::string path = root + "/" + name;
+    mkdir(path.c_str(), 0755);
+    for (const char *p : parts) mkdir((path + "/" + p).c_str(), 0755);
+    return path;
+  }
+
+  std::string cwd() {
+    char here[4096];
+    return getcwd(here, sizeof here) != nullptr ? here : "";
+  }
+
+  std::string root, before;
+};
+
+const std::vector<const char *> all = {"levels", "gfx", "sounds"};
+
+TEST_F(DataFolders, TheFirstThatHoldsAllOfTheDataIsEntered) {
+  struct Case {
+    const char *what;
+    std::vector<const char *> working, installed, source;
+    const char *want;  // the folder played in
+  };
+  const Case cases[] = {
+      {"the working folder first", all, all, all, "working"},
+      {"the installed data next", {}, all, all, "installed"},
+      {"the source tree last", {}, {}, all, "source"},
+      {"half a data folder is none", {"levels", "gfx"}, {"sounds"}, all, "source"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string working = folder("working", c.working);
+    std::vector<std::string> places = {folder("installed", c.installed),
+                                       folder("source", c.source)};
+    ASSERT_EQ(chdir(working.c_str()), 0);
+    std::string complaint;
+    EXPECT_TRUE(host::enterdata(places, &complaint));
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(cwd(), root + "/" + c.want);
+    ASSERT_EQ(system(("rm -rf '" + root + "'/*").c_str()), 0);
+  }
+}
+
+TEST_F(DataFolders, NoneFoundSaysWhereItLookedAndStays) {
+  std::string working = folder("working", {"levels"});
+  std::vector<std::string> places = {folder("installed", {}), root + "/nowhere"};
+  ASSERT_EQ(chdir(working.c_str()), 0);
+  std::string complaint;
+  EXPECT_FALSE(host::enterdata(places, &complaint));
+  EXPECT_EQ(complaint, "found no levels/, gfx/ and sounds/ in the working folder (" +
+                           working + "), " + root + "/installed or " + root + "/nowhere");
+  EXPECT_EQ(cwd(), working);
+
+  EXPECT_FALSE(host::enterdata({}, &complaint));
+  EXPECT_EQ(complaint,
+            "found no levels/, gfx/ and sounds/ in the working folder (" + working + ")");
+}
+
+std::string readfile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --help, the manual page and the README each tell of every option and
+// setting the program reads.
+TEST(Texts, NameEveryOptionAndSetting) {
+  std::vector<std::string> names = {"-n",
+                                    "-nosound",
+                                    "-f",
+                                    "-fullscreen",
+                                    "--help",
+                                    "--version",
+                                    "BLOBMAZE_SCALE",
+                                    "BLOBMAZE_FULLSCREEN",
+                                    "SDL_VIDEODRIVER"};
+  for (const host::PadSetting &s : host::pad_settings) names.push_back(s.name);
+
+  std::string manual = readfile(BLOBMAZE_SOURCE_DIR "/dist/blobmaze.6.in");
+  ASSERT_NE(manual, "");
+  // The manual's dashes are written \-.
+  for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+  const std::pair<const char *, std::string> texts[] = {
+      {"--help", host::usage({"/the/installed/data", "/the/source"})},
+      {"the manual page", manual},
+      {"README.md", readfile(BLOBMAZE_SOURCE_DIR "/README.md")},
+  };
+  for (const auto &text : texts)
+    for (const std::string &name : names)
+      EXPECT_NE(text.second.find(name), std::string::npos) << text.first << ": " << name;
+
+  EXPECT_NE(texts[0].second.find("\n  /the/installed/data\n  /the/source\n"),
+            std::string::npos)
+      << "--help lists where the data is looked for";
+}
+
+}  // namespace
