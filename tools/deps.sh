@@ -14,10 +14,14 @@ set -e
 play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
   libsdl-mixer1.2-dev"
 
-# Running every test.  Each group says what it is for.
+# Running every test, a line for each kind: the game's tests and the
+# benchmark; the window test; the asset checks; the install and package
+# tests (CPack needs file, then the validators and lintian).
 test_packages="
-  zlib1g-dev libgtest-dev libbenchmark-dev python3
-  xvfb xdotool imagemagick"
+  zlib1g-dev libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick x11-utils
+  python3 python3-pil
+  file desktop-file-utils appstream lintian"
 
 packages=$play_packages
 case ${1:-play} in

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds blobmaze and runs every test: once as
-# built, once under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the checks of the generated assets.  Headless: the game runs on SDL's
-# dummy drivers, and the window test in its own Xvfb.
+# built, then on the installed and packaged program, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the checks of the
+# generated assets.  Headless: the game runs on SDL's dummy drivers, and
+# the window test in its own Xvfb.
 #
 # Each stage says how long it took; the first one that fails ends the run.
 set -e
@@ -24,9 +25,14 @@ stage() {
 }
 
 plain() {
-  cmake -S . -B build
+  cmake -S . -B build -DBLOBMAZE_TESTS=ON
   cmake --build build -j "$jobs"
-  (cd build && ctest -j "$jobs" --output-on-failure)
+  (cd build && ctest -j "$jobs" --output-on-failure -LE desktop)
+}
+
+# The desktop program as built, installed and packaged (after "plain").
+desktop() {
+  (cd build && ctest -j "$jobs" --output-on-failure -L desktop)
 }
 
 sanitized() {
@@ -37,6 +43,7 @@ sanitized() {
 
 stage "packages" tools/deps.sh test
 stage "build and tests" plain
+stage "install and package" desktop
 stage "sanitizers" sanitized
 stage "assets" python3 tools/test_assets.py
 
