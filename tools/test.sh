@@ -8,6 +8,10 @@
 # Each stage says how long it took; the first one that fails ends the run.
 set -e
 cd "$(dirname "$0")/.."
+# Debian's own python3, with the packages deps.sh installs for it (Pillow),
+# before any other python3 that the PATH finds first.
+PATH=/usr/bin:/bin:$PATH
+export PATH
 
 jobs=$(nproc 2>/dev/null || echo 2)
 times=""
