@@ -60,7 +60,8 @@ TEST(CommandLine, SoundOptions) {
 }
 
 TEST(AudioSetup, FailedOpenMeansSilence) {
-  harness::GameDir dir(std::string(400, '2'));
+  // A level that keeps every rule, so that nothing at all is said.
+  harness::GameDir dir(harness::walled('1'));
   ::testing::internal::CaptureStderr();
   harness::Record r = startup({}, true);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing is said";

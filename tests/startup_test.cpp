@@ -172,7 +172,11 @@ TEST(Startup, LevelFileMissingMidGame) {
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(err, "Couldn't open level file ./levels/level3: No such file or directory\n");
+  // The walled-in maze has nothing to eat, which is said when it loads.
+  EXPECT_EQ(err,
+            "warning: ./levels/level1: no blob or power pill to eat: the level ends after "
+            "its first frame\n"
+            "Couldn't open level file ./levels/level3: No such file or directory\n");
   EXPECT_TRUE(r.handover.empty());
   EXPECT_EQ(r.frames.size(), 2u);
 }
