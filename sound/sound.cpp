@@ -15,7 +15,9 @@ enum { blob_channel = 0, pill_channel = 1 };
 enum { play_once = 0, play_forever = -1 };
 const int no_time_limit = -1;
 
+// A file the mixer could not take stays unloaded, like one that is missing.
 Mix_Chunk *loadsound(const char *path) {
+  if (!wavusable(path)) return NULL;
   return Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1);
 }
 

@@ -11,6 +11,9 @@ extern Mix_Chunk *eatblob_sound, *powerpill_sound, *snuffedit_sound;
 extern int32_t audio_open;
 
 void audiosetup(void);
+// Whether the mixer can be given the WAV file at path: its header says
+// plain PCM that SDL can convert, and nothing in it runs past the file.
+int wavusable(const char *path);
 void blobeffect(void);
 void pilleffect(void);
 void catcheffect(void);
