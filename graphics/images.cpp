@@ -27,6 +27,7 @@ const int glyph_last = 'z';
 const int glyph_w = 16;
 const int glyph_h = 20;
 const int glyph_advance = 14;
+const char letters_name[] = "letters";
 
 const Uint8 glyph_alpha = 200;
 const Uint8 ghost_alpha = 150;
@@ -39,6 +40,32 @@ void keyblack(SDL_Surface *surface) {
 void cantload(const char *path) {
   fprintf(stderr, "Could not load %s", path);
   exit(1);
+}
+
+// Where the picture of a name is; a result as long as the buffer or longer
+// means the path did not fit.
+int imagepath(char *path, size_t size, const char *name) {
+  return snprintf(path, size, "./gfx/%s.png", name);
+}
+
+// A strip too short for every glyph leaves the last ones blank or cut off.
+// The game draws what there is, and says once which glyphs it lacks.
+void checkstrip(const char *name) {
+  int first_missing = glyph_first + bletters->h / glyph_h;
+  if (first_missing > glyph_last) return;
+  char path[256];
+  imagepath(path, sizeof path, name);
+  int rows = (glyph_last - glyph_first + 1) * glyph_h;
+  if (first_missing == glyph_last)
+    fprintf(stderr,
+            "warning: %s is %d rows high, not %d: the glyph for '%c' is missing or cut "
+            "short\n",
+            path, bletters->h, rows, glyph_last);
+  else
+    fprintf(stderr,
+            "warning: %s is %d rows high, not %d: the glyphs for '%c' to '%c' are "
+            "missing or cut short\n",
+            path, bletters->h, rows, first_missing, glyph_last);
 }
 
 void blitat(SDL_Surface *image, int x, int y) {
@@ -77,7 +104,7 @@ extern "C" {
 
 SDL_Surface *loadimage(const char *name) {
   char path[256];
-  int length = snprintf(path, sizeof path, "./gfx/%s.png", name);
+  int length = imagepath(path, sizeof path, name);
   // A name too long for the path is a picture we cannot have.
   if (length < 0 || (size_t)length >= sizeof path) cantload(path);
 
@@ -103,7 +130,8 @@ void stringplot(const char *text, int x, int y) {
 }
 
 void graphicssetup(void) {
-  bletters = loadimage("letters");
+  bletters = loadimage(letters_name);
+  checkstrip(letters_name);
   dude = loadimage("dude");
   ighost = loadimage("ghost");
   idghost = loadimage("dghost");
