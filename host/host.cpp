@@ -66,6 +66,26 @@ int windowscale() {
   return factor;
 }
 
+// With a display named and no video driver asked for, SDL that cannot open
+// the display goes on to whatever else it has: SDL 1.2 draws the game as
+// letters in the terminal, SDL 2 under sdl12-compat on a screen nobody sees.
+// Ask for the X display alone then, and say so when it does not open.
+int initondisplay(Uint32 flags) {
+  if (!(flags & SDL_INIT_VIDEO) || !unset("SDL_VIDEODRIVER"))
+    return __real_SDL_Init(flags);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  int result = __real_SDL_Init(flags);
+  unsetenv("SDL_VIDEODRIVER");
+  if (result < 0 && !SDL_WasInit(SDL_INIT_VIDEO)) {
+    fprintf(stderr,
+            "blobmaze: cannot open the display %s (is its X server running? "
+            "SDL_VIDEODRIVER=dummy runs headless)\n",
+            getenv("DISPLAY"));
+    SDL_SetError("cannot open the display");
+  }
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,7 +102,7 @@ int __wrap_SDL_Init(Uint32 flags) {
     return -1;
   }
   readpadmap();
-  return __real_SDL_Init(flags);
+  return initondisplay(flags);
 }
 
 // The game asks for the handheld's screen; it gets a surface of that size
