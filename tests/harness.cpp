@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "game.h"
+#include "gamestate.h"
 #include "ghosts/ghosts.h"
 #include "graphics/graphics.h"
 #include "maze/maze.h"
@@ -106,44 +107,11 @@ void buttonevent(Uint8 type, int button) {
   queue.push_back(e);
 }
 
-void freeimages() {
-  SDL_Surface **images[] = {&bletters, &dude, &ighost, &idghost};
-  for (SDL_Surface **s : images) {
-    SDL_FreeSurface(*s);
-    *s = NULL;
-  }
-  for (SDL_Surface *&s : tiles) {
-    SDL_FreeSurface(s);
-    s = NULL;
-  }
-  for (SDL_Surface *&s : letters) {
-    SDL_FreeSurface(s);
-    s = NULL;
-  }
-}
-
 }  // namespace
 
 void resetgame() {
-  freeimages();
   if (audio_open) __real_Mix_CloseAudio();
-  memset(square, 0, sizeof square);
-  memset(squaren, 0, sizeof squaren);
-  memset(secx, 0, sizeof secx);
-  memset(secy, 0, sizeof secy);
-  blobs = 0;
-  level = 2;
-  dudex = dudey = score = powerpill = 0;
-  offx = -80;
-  offy = 150;
-  for (int l = 0; l < 9; l++) ghost[l] = ghostx[l] = ghosty[l] = ghostd[l] = 0;
-  gcount = lives = ded = 0;
-  sec = 0;
-  quit = spacebar = o_down = e_down = k_down = d_down = q_down = 0;
-  sound_on = 1;
-  audio_open = 0;
-  eatblob_sound = powerpill_sound = snuffedit_sound = NULL;
-  screen = NULL;
+  gamestate::reset();
 }
 
 void begin(const Script &s) {
@@ -190,7 +158,7 @@ Record run(const Script &s) {
   }
   end();
   fflush(stdout);
-  freeimages();
+  gamestate::freepictures();
   if (audio_open) __real_Mix_CloseAudio();
   audio_open = 0;
   SDL_Quit();
@@ -215,7 +183,7 @@ void videoup() {
 }
 
 void videodown() {
-  freeimages();
+  gamestate::freepictures();
   SDL_Quit();
   screen = NULL;
 }
