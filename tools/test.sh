@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds blobmaze and runs every test: once as
 # built, then on the installed and packaged program, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the checks of the
-# generated assets.  Headless: the game runs on SDL's dummy drivers, and
-# the window test in its own Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the checks of the
+# generated assets, and a minute of fuzzing (tools/fuzz.sh).  Headless: the
+# game runs on SDL's dummy drivers, and the window test in its own Xvfb.
 #
 # Each stage says how long it took; the first one that fails ends the run.
 set -e
@@ -50,5 +50,6 @@ stage "build and tests" plain
 stage "install and package" desktop
 stage "sanitizers" sanitized
 stage "assets" python3 tools/test_assets.py
+stage "fuzzing" tools/fuzz.sh 60
 
 printf '\nAll tests passed.%s\n' "$times"

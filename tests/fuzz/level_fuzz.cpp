@@ -1,0 +1,295 @@
+// A libFuzzer target: the fuzzed bytes are the four level files, the
+// buttons and the random draws of a whole game, run from main() in this
+// process.  After every flip the game must keep its rules (the player and
+// the ghosts inside the maze, blobs counting what is left to eat, lives in
+// range: gamestate::brokenrule), and every wait must be one frame at most.
+//
+// The input, read from the front:
+//
+//   bytes 0..3  what time() reports (little-endian, signed)
+//   bytes 4..7  the clock's first reading in ms (little-endian)
+//   byte  8     bit 0: run with "-n" (no sound)
+//   then four level files, each two bytes of length (little-endian, taken
+//   modulo 512) and that many bytes
+//   then the play: each drain of events takes one byte and each call of
+//   rand takes one, in the order the game asks for them.  A drain's byte
+//   presses (bit 3 clear) or lets go of (bit 3 set) one of up, left, down,
+//   right, start, the sound button or nothing (bits 0..2); 0xFE asks SDL to
+//   quit and 0xFF presses quit.  Once the input runs out, or after
+//   max_flips flips, every drain asks to quit.
+//
+// To be quick the game runs on SDL's dummy video without drawing: blits
+// only check their pictures, the pictures are blank surfaces of the right
+// sizes, level files are read from memory, and the sound device, joystick,
+// clock and hand-over to the menu are faked here (ld --wrap).
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <setjmp.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "game.h"
+#include "gamestate.h"
+#include "graphics/graphics.h"
+
+extern "C" {
+int blobmaze_main(int argc, char **argv);
+FILE *__real_fopen(const char *path, const char *mode);
+int __real_fprintf(FILE *stream, const char *format, ...);
+void __real_exit(int status) __attribute__((noreturn));
+int __real_rand(void);
+time_t __real_time(time_t *t);
+int __real_atexit(void (*function)(void));
+int __real_chdir(const char *path);
+SDL_Surface *__real_SDL_SetVideoMode(int, int, int, Uint32);
+int __real_SDL_Init(Uint32 flags);
+}
+
+namespace {
+
+const int max_flips = 400;
+const uint32_t frame_ms = 80;
+const int level_length_mask = 511;
+
+// The input being played.
+const uint8_t *data;
+size_t size, at;
+
+bool ingame;  // the wrapped calls are the game's only while it runs
+jmp_buf exit_jump;
+SDL_Surface *display;
+std::string level_bytes[4];
+int32_t clock_time;
+uint32_t clock_now;
+int flips;
+bool drain_started;
+
+bool next(uint8_t *byte) {
+  if (at >= size) return false;
+  *byte = data[at++];
+  return true;
+}
+
+uint32_t le32() {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; i++) {
+    uint8_t b = 0;
+    next(&b);
+    v |= (uint32_t)b << (8 * i);
+  }
+  return v;
+}
+
+[[noreturn]] void broken(const std::string &what) {
+  __real_fprintf(stderr, "\nbroken after %d flips: %s\n", flips, what.c_str());
+  abort();
+}
+
+SDL_Event buttonevent(int button, bool down) {
+  SDL_Event e;
+  memset(&e, 0, sizeof e);
+  e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  e.jbutton.button = (Uint8)button;
+  e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// The event a drain's byte stands for; false for none.
+bool drainevent(SDL_Event *e) {
+  uint8_t b;
+  if (flips >= max_flips || !next(&b) || b == 0xFE) {
+    memset(e, 0, sizeof *e);
+    e->type = SDL_QUIT;
+    return true;
+  }
+  if (b == 0xFF) {
+    *e = buttonevent(button_quit, true);
+    return true;
+  }
+  const int buttons[] = {button_up,    button_left,  button_down, button_right,
+                         button_start, button_sound, -1,          -1};
+  int button = buttons[b & 7];
+  if (button < 0) return false;
+  *e = buttonevent(button, !(b & 8));
+  return true;
+}
+
+// Blank pictures of the game's sizes: a full letters strip, sprites and
+// cells of 32 x 32.
+SDL_Surface *picture(const char *path) {
+  int h = strstr(path, "letters") ? 1820 : 32;
+  int w = strstr(path, "letters") ? 16 : 32;
+  return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+bool known(SDL_Surface *s) {
+  if (s == NULL) return false;
+  if (s == bletters || s == dude || s == ighost || s == idghost) return true;
+  for (SDL_Surface *t : tiles)
+    if (s == t) return true;
+  for (SDL_Surface *g : letters)
+    if (s == g) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+int LLVMFuzzerInitialize(int *, char ***) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (__real_SDL_Init(SDL_INIT_VIDEO) < 0) {
+    __real_fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    __real_exit(1);
+  }
+  display = __real_SDL_SetVideoMode(256, 128, 16, SDL_SWSURFACE);
+  if (display == NULL) {
+    __real_fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    __real_exit(1);
+  }
+  return 0;
+}
+
+int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t length) {
+  data = bytes;
+  size = length;
+  at = 0;
+  clock_time = (int32_t)le32();
+  clock_now = le32();
+  uint8_t flags = 0;
+  next(&flags);
+  for (std::string &level : level_bytes) {
+    uint8_t lo = 0, hi = 0;
+    next(&lo);
+    next(&hi);
+    size_t n = (size_t)((lo | hi << 8) & level_length_mask);
+    if (n > size - at) n = size - at;
+    level.assign((const char *)data + at, n);
+    at += n;
+  }
+  flips = 0;
+  drain_started = false;
+
+  gamestate::reset();
+  char name[] = "blobmaze", nosound[] = "-n";
+  char *argv[] = {name, nosound, NULL};
+  ingame = true;
+  if (setjmp(exit_jump) == 0) blobmaze_main(flags & 1 ? 2 : 1, argv);
+  ingame = false;
+  gamestate::freepictures();
+  return 0;
+}
+
+// The game's calls.
+
+int __wrap_SDL_Init(Uint32) { return 0; }
+
+SDL_Surface *__wrap_SDL_SetVideoMode(int, int, int, Uint32) { return display; }
+
+SDL_Joystick *__wrap_SDL_JoystickOpen(int) { return NULL; }
+void __wrap_SDL_JoystickClose(SDL_Joystick *) {}
+int __wrap_SDL_ShowCursor(int) { return 0; }
+
+SDL_Surface *__wrap_IMG_Load(const char *path) { return picture(path); }
+
+int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *, SDL_Surface *dst, SDL_Rect *) {
+  if (!known(src)) broken("a blit of a picture the game never loaded");
+  if (dst != display && !known(dst)) broken("a blit onto an unknown surface");
+  return 0;
+}
+
+int __wrap_SDL_Flip(SDL_Surface *) {
+  flips++;
+  std::string rule = gamestate::brokenrule();
+  if (!rule.empty()) broken(rule);
+  return 0;
+}
+
+int __wrap_SDL_PollEvent(SDL_Event *event) {
+  if (!drain_started) {
+    drain_started = true;
+    if (drainevent(event)) return 1;
+  }
+  drain_started = false;
+  return 0;
+}
+
+Uint32 __wrap_SDL_GetTicks(void) { return clock_now; }
+
+void __wrap_SDL_Delay(Uint32 ms) {
+  if (ms > frame_ms) broken("a wait of " + std::to_string(ms) + " ms");
+  clock_now += ms;
+}
+
+int __wrap_Mix_OpenAudio(int, Uint16, int, int) { return 0; }
+int __wrap_Mix_PlayChannelTimed(int, Mix_Chunk *, int, int) { return -1; }
+int __wrap_Mix_HaltChannel(int) { return 0; }
+void __wrap_Mix_CloseAudio(void) {}
+
+int __wrap_printf(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  char text[512];
+  int n = ingame ? vsnprintf(text, sizeof text, format, ap) : vprintf(format, ap);
+  va_end(ap);
+  return n;
+}
+
+// The game's warnings are formatted and dropped; everything else, the
+// fuzzer's own messages too, is written.
+int __wrap_fprintf(FILE *stream, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  char text[512];
+  int n =
+      ingame ? vsnprintf(text, sizeof text, format, ap) : vfprintf(stream, format, ap);
+  va_end(ap);
+  return n;
+}
+
+// The level files come from the input; the sound files are missing.
+FILE *__wrap_fopen(const char *path, const char *mode) {
+  if (!ingame) return __real_fopen(path, mode);
+  const char prefix[] = "./levels/level";
+  if (strncmp(path, prefix, sizeof prefix - 1) != 0) return NULL;
+  int n = path[sizeof prefix - 1] - '1';
+  if (n < 0 || n > 3 || path[sizeof prefix] != '\0')
+    broken(std::string("opened ") + path);
+  std::string &level = level_bytes[n];
+  if (level.empty()) return __real_fopen("/dev/null", mode);
+  return fmemopen(&level[0], level.size(), mode);
+}
+
+int __wrap_rand(void) {
+  if (!ingame) return __real_rand();
+  uint8_t b = 0;
+  next(&b);
+  return b;
+}
+
+void __wrap_srand(unsigned) {}
+
+time_t __wrap_time(time_t *t) {
+  if (!ingame) return __real_time(t);
+  if (t) *t = clock_time;
+  return clock_time;
+}
+
+int __wrap_atexit(void (*function)(void)) { return ingame ? 0 : __real_atexit(function); }
+int __wrap_chdir(const char *path) { return ingame ? 0 : __real_chdir(path); }
+int __wrap_execl(const char *, const char *, ...) { return -1; }
+
+void __wrap_exit(int status) {
+  if (!ingame) __real_exit(status);
+  longjmp(exit_jump, 1);
+}
+
+}  // extern "C"
