@@ -1,12 +1,15 @@
 #include "harness.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -278,6 +281,75 @@ bool loadpng(const std::string &path, std::vector<uint16_t> &pixels) {
     }
   }
   return true;
+}
+
+Outcome runprogram(const Launch &launch) {
+  std::string program = launch.program.empty() ? BLOBMAZE_HANDHELD : launch.program;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (__real_chdir(launch.dir.c_str()) != 0) _exit(127);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (launch.quit) {
+      setenv("LD_PRELOAD", BLOBMAZE_QUITSHIM, 1);
+      // The library comes before the sanitizer's, which is fine here.
+      const char *asan = getenv("ASAN_OPTIONS");
+      std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    for (const std::string &change : launch.env) {
+      size_t equals = change.find('=');
+      if (equals == std::string::npos)
+        unsetenv(change.c_str());
+      else
+        setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
+    // execv: execl is the game's, and is faked in this program.
+    char *argv[] = {&program[0], NULL};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Outcome o;
+  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, 20000) <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    for (int i = 0; i < 2; i++) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        fds[i].fd = -1;
+        open--;
+      } else {
+        (i == 0 ? o.out : o.err).append(buf, (size_t)n);
+      }
+    }
+  }
+  close(out[0]);
+  close(err[0]);
+  int status;
+  waitpid(pid, &status, 0);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+Outcome runprogram(const std::string &dir, const char *video) {
+  Launch launch;
+  launch.dir = dir;
+  launch.env = {std::string("SDL_VIDEODRIVER=") + video};
+  return runprogram(launch);
 }
 
 InDir::InDir(const std::string &dir) {

@@ -110,6 +110,31 @@ bool savepng(const std::vector<uint16_t> &pixels, const std::string &path);
 // Reads a PNG written by savepng.
 bool loadpng(const std::string &path, std::vector<uint16_t> &pixels);
 
+// What a run of a real program gave.
+struct Outcome {
+  std::string out, err;
+  int status = -1;  // -1 when it was killed or did not end in time
+};
+
+// How to run one.
+struct Launch {
+  std::string program;  // the handheld program unless named
+  std::string dir;      // the working directory
+  // Changes to the environment, after SDL's dummy drivers are set:
+  // "NAME=value" sets a variable, "NAME" alone removes it.
+  std::vector<std::string> env;
+  // Answer the program's first look for events with a quit request, as if
+  // the window were closed at once (tests/quitshim.c): a start-up that
+  // gets through ends on the start screen with status 0.
+  bool quit = false;
+};
+
+// Runs the program in its own process; one that says nothing for twenty
+// seconds is killed.
+Outcome runprogram(const Launch &launch);
+// The handheld program in dir with the given video driver.
+Outcome runprogram(const std::string &dir, const char *video = "dummy");
+
 // Changes the working directory for the life of the object.
 class InDir {
  public:

@@ -1,11 +1,7 @@
 // Start-up as the real program does it: its messages, their streams and
 // the exit status when something it needs is missing.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -15,59 +11,8 @@
 
 namespace {
 
-struct Outcome {
-  std::string out, err;
-  int status = -1;
-};
-
-// Runs the handheld program in dir with the dummy drivers (or the given
-// video driver), and gives it ten seconds to end.
-Outcome runprogram(const std::string &dir, const char *video = "dummy") {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("SDL_VIDEODRIVER", video, 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // execv: execl is the game's, and is faked in this program.
-    char *argv[] = {(char *)BLOBMAZE_HANDHELD, NULL};
-    execv(BLOBMAZE_HANDHELD, argv);
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome o;
-  struct pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds, 2, 10000) <= 0) {
-      kill(pid, SIGKILL);
-      break;
-    }
-    for (int i = 0; i < 2; i++) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buf[4096];
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n <= 0) {
-        fds[i].fd = -1;
-        open--;
-      } else {
-        (i == 0 ? o.out : o.err).append(buf, (size_t)n);
-      }
-    }
-  }
-  close(out[0]);
-  close(err[0]);
-  int status;
-  waitpid(pid, &status, 0);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
-}
+using harness::Outcome;
+using harness::runprogram;
 
 const std::string source = BLOBMAZE_SOURCE_DIR;
 const std::string progress =
@@ -173,10 +118,11 @@ TEST(Startup, LevelFileMissingMidGame) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
   // The walled-in maze has nothing to eat, which is said when it loads.
-  EXPECT_EQ(err,
-            "warning: ./levels/level1: no blob or power pill to eat: the level ends after "
-            "its first frame\n"
-            "Couldn't open level file ./levels/level3: No such file or directory\n");
+  EXPECT_EQ(
+      err,
+      "warning: ./levels/level1: no blob or power pill to eat: the level ends after "
+      "its first frame\n"
+      "Couldn't open level file ./levels/level3: No such file or directory\n");
   EXPECT_TRUE(r.handover.empty());
   EXPECT_EQ(r.frames.size(), 2u);
 }
