@@ -17,13 +17,14 @@ play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # Running every test, a line for each kind: the game's tests and the
 # benchmark; the window test; the asset checks; the install and package
 # tests (CPack needs file, then the validators and lintian); the fuzz
-# target (clang and its libFuzzer).
+# target (clang and its libFuzzer); the damaged-data tests on sdl12-compat.
 test_packages="
   zlib1g-dev libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   python3 python3-pil
   file desktop-file-utils appstream lintian
-  clang-14 libclang-rt-14-dev"
+  clang-14 libclang-rt-14-dev
+  libsdl1.2-compat"
 
 packages=$play_packages
 case ${1:-play} in
