@@ -53,6 +53,14 @@ struct Wav {
   int64_t sound_size = -1;  // the data chunk's length field unless given
   std::string after;        // bytes after the sound
 
+  // A copy with one field changed.
+  template <typename T, typename V>
+  Wav with(T Wav::*field, V value) const {
+    Wav w = *this;
+    w.*field = (T)value;
+    return w;
+  }
+
   std::string bytes() const {
     uint32_t block = align >= 0 ? (uint32_t)align : channels * bits / 8;
     std::string fmt = le(format, 2) + le(channels, 2) + le(rate, 4) +
@@ -78,60 +86,13 @@ struct WavCase {
 };
 void PrintTo(const WavCase &c, std::ostream *os) { *os << c.name; }
 
-Wav wav() { return Wav(); }
-Wav mono8() {
-  Wav w;
-  w.bits = 8;
-  return w;
-}
-Wav stereo44() {
-  Wav w;
-  w.channels = 2;
-  w.rate = 44100;
-  return w;
-}
-Wav field(uint32_t Wav::*f, uint32_t value) {
-  Wav w;
-  w.*f = value;
-  return w;
-}
-Wav aligned(int64_t align) {
-  Wav w;
-  w.align = align;
-  return w;
-}
-Wav fmtsize(int size) {
-  Wav w;
-  w.fmt_size = size;
-  return w;
-}
-Wav before(const std::string &chunks) {
-  Wav w;
-  w.before = chunks;
-  return w;
-}
-Wav between(const std::string &chunks) {
-  Wav w;
-  w.between = chunks;
-  return w;
-}
-Wav soundsize(int64_t size) {
-  Wav w;
-  w.sound_size = size;
-  return w;
-}
-Wav after(const std::string &bytes) {
-  Wav w;
-  w.after = bytes;
-  return w;
-}
+// IMA ADPCM, with its format chunk of 20 bytes.
 Wav ima(int64_t align) {
-  Wav w;
-  w.format = 0x11;
-  w.bits = 4;
-  w.align = align;
-  w.fmt_size = 20;
-  return w;
+  return Wav()
+      .with(&Wav::format, 0x11)
+      .with(&Wav::bits, 4)
+      .with(&Wav::align, align)
+      .with(&Wav::fmt_size, 20);
 }
 
 class WavCheck : public ::testing::TestWithParam<WavCase> {};
@@ -157,44 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"blip", slurp(source + "/sounds/blip.wav"), true},
         WavCase{"goopy", slurp(source + "/sounds/goopy.wav"), true},
         WavCase{"cyber", slurp(source + "/sounds/cyber.wav"), true},
-        WavCase{"mono_8_bits", mono8().bytes(), true},
-        WavCase{"stereo_44100", stereo44().bytes(), true},
-        WavCase{"six_channels", field(&Wav::channels, 6).bytes(), true},
-        WavCase{"rate_1000", field(&Wav::rate, 1000).bytes(), true},
-        WavCase{"rate_384000", field(&Wav::rate, 384000).bytes(), true},
+        WavCase{"mono_8_bits", Wav().with(&Wav::bits, 8).bytes(), true},
+        WavCase{"stereo_44100",
+                Wav().with(&Wav::channels, 2).with(&Wav::rate, 44100).bytes(), true},
+        WavCase{"six_channels", Wav().with(&Wav::channels, 6).bytes(), true},
+        WavCase{"rate_1000", Wav().with(&Wav::rate, 1000).bytes(), true},
+        WavCase{"rate_384000", Wav().with(&Wav::rate, 384000).bytes(), true},
         WavCase{"list_and_fact_first",
-                before(chunk("LIST", "INFOISFT") + chunk("fact", "1234")).bytes(), true},
-        WavCase{"chunk_between", between(chunk("cue ", std::string(24, '\0'))).bytes(),
+                Wav()
+                    .with(&Wav::before, chunk("LIST", "INFOISFT") + chunk("fact", "1234"))
+                    .bytes(),
                 true},
-        WavCase{"long_format_chunk", fmtsize(18).bytes(), true},
-        WavCase{"bytes_after", after("trailing bytes").bytes(), true},
+        WavCase{"chunk_between",
+                Wav().with(&Wav::between, chunk("cue ", std::string(24, '\0'))).bytes(),
+                true},
+        WavCase{"long_format_chunk", Wav().with(&Wav::fmt_size, 18).bytes(), true},
+        WavCase{"bytes_after", Wav().with(&Wav::after, "trailing bytes").bytes(), true},
         // The RIFF size is not looked at, by SDL either.
-        WavCase{"riff_size_wrong", riffsize(wav().bytes(), 0xFFFFFFFF), true},
+        WavCase{"riff_size_wrong", riffsize(Wav().bytes(), 0xFFFFFFFF), true},
 
-        WavCase{"no_channels", field(&Wav::channels, 0).bytes(), false},
-        WavCase{"256_channels", field(&Wav::channels, 256).bytes(), false},
-        WavCase{"nine_channels", field(&Wav::channels, 9).bytes(), false},
-        WavCase{"rate_0", field(&Wav::rate, 0).bytes(), false},
-        WavCase{"rate_999", field(&Wav::rate, 999).bytes(), false},
-        WavCase{"rate_384001", field(&Wav::rate, 384001).bytes(), false},
-        WavCase{"rate_2_to_31", field(&Wav::rate, 0x80000000).bytes(), false},
-        WavCase{"no_bits", field(&Wav::bits, 0).bytes(), false},
-        WavCase{"12_bits", field(&Wav::bits, 12).bytes(), false},
-        WavCase{"24_bits", field(&Wav::bits, 24).bytes(), false},
-        WavCase{"block_align_0", aligned(0).bytes(), false},
-        WavCase{"block_align_3", aligned(3).bytes(), false},
+        WavCase{"no_channels", Wav().with(&Wav::channels, 0).bytes(), false},
+        WavCase{"256_channels", Wav().with(&Wav::channels, 256).bytes(), false},
+        WavCase{"nine_channels", Wav().with(&Wav::channels, 9).bytes(), false},
+        WavCase{"rate_0", Wav().with(&Wav::rate, 0).bytes(), false},
+        WavCase{"rate_999", Wav().with(&Wav::rate, 999).bytes(), false},
+        WavCase{"rate_384001", Wav().with(&Wav::rate, 384001).bytes(), false},
+        WavCase{"rate_2_to_31", Wav().with(&Wav::rate, 0x80000000).bytes(), false},
+        WavCase{"no_bits", Wav().with(&Wav::bits, 0).bytes(), false},
+        WavCase{"12_bits", Wav().with(&Wav::bits, 12).bytes(), false},
+        WavCase{"24_bits", Wav().with(&Wav::bits, 24).bytes(), false},
+        WavCase{"block_align_0", Wav().with(&Wav::align, 0).bytes(), false},
+        WavCase{"block_align_3", Wav().with(&Wav::align, 3).bytes(), false},
         WavCase{"ima_adpcm", ima(256).bytes(), false},
         WavCase{"ima_adpcm_block_0", ima(0).bytes(), false},
-        WavCase{"float", field(&Wav::format, 3).bytes(), false},
-        WavCase{"format_chunk_of_4", fmtsize(4).bytes(), false},
-        WavCase{"format_chunk_of_14", fmtsize(14).bytes(), false},
-        WavCase{"sound_one_past_the_end", soundsize(401).bytes(), false},
-        WavCase{"sound_4_gb", soundsize(0xFFFFFFF0).bytes(), false},
-        WavCase{"chunk_past_the_end", before(le(0x4C495354, 4) + le(1000, 4)).bytes(),
+        WavCase{"float", Wav().with(&Wav::format, 3).bytes(), false},
+        WavCase{"format_chunk_of_4", Wav().with(&Wav::fmt_size, 4).bytes(), false},
+        WavCase{"format_chunk_of_14", Wav().with(&Wav::fmt_size, 14).bytes(), false},
+        WavCase{"sound_one_past_the_end", Wav().with(&Wav::sound_size, 401).bytes(),
                 false},
-        WavCase{"other_chunk_first", before(chunk("JUNK", "1234")).bytes(), false},
-        WavCase{"no_sound", wav().bytes().substr(0, 44 - 8), false},
-        WavCase{"cut_in_the_header", wav().bytes().substr(0, 30), false},
+        WavCase{"sound_4_gb", Wav().with(&Wav::sound_size, 0xFFFFFFF0).bytes(), false},
+        WavCase{"chunk_past_the_end",
+                Wav().with(&Wav::before, le(0x4C495354, 4) + le(1000, 4)).bytes(), false},
+        WavCase{"other_chunk_first",
+                Wav().with(&Wav::before, chunk("JUNK", "1234")).bytes(), false},
+        WavCase{"no_sound", Wav().bytes().substr(0, 44 - 8), false},
+        WavCase{"cut_in_the_header", Wav().bytes().substr(0, 30), false},
         WavCase{"not_wave", "RIFF" + le(4, 4) + "AVI ", false},
         WavCase{"text", "not a sound at all", false}, WavCase{"empty", "", false},
         WavCase{"directory", "", false, true}),
@@ -388,27 +356,35 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Sounds the mixer could not take stay silent, like missing ones.
         ProgramCase{"sound_with_no_channels",
-                    soundfile("blip.wav", field(&Wav::channels, 0).bytes()), 0, "", true},
+                    soundfile("blip.wav", Wav().with(&Wav::channels, 0).bytes()), 0, "",
+                    true},
         ProgramCase{"sound_with_rate_0",
-                    soundfile("goopy.wav", field(&Wav::rate, 0).bytes()), 0, "", true},
+                    soundfile("goopy.wav", Wav().with(&Wav::rate, 0).bytes()), 0, "",
+                    true},
         ProgramCase{"sound_with_256_channels",
-                    soundfile("cyber.wav", field(&Wav::channels, 256).bytes()), 0, "",
-                    true},
+                    soundfile("cyber.wav", Wav().with(&Wav::channels, 256).bytes()), 0,
+                    "", true},
         ProgramCase{"sound_with_rate_1",
-                    soundfile("blip.wav", field(&Wav::rate, 1).bytes()), 0, "", true},
-        ProgramCase{"sound_with_rate_2_to_31",
-                    soundfile("goopy.wav", field(&Wav::rate, 0x80000000).bytes()), 0, "",
+                    soundfile("blip.wav", Wav().with(&Wav::rate, 1).bytes()), 0, "",
                     true},
+        ProgramCase{"sound_with_rate_2_to_31",
+                    soundfile("goopy.wav", Wav().with(&Wav::rate, 0x80000000).bytes()), 0,
+                    "", true},
         ProgramCase{"sound_ima_adpcm_with_block_0",
                     soundfile("cyber.wav", ima(0).bytes()), 0, "", true},
         ProgramCase{"sound_with_12_bits",
-                    soundfile("blip.wav", field(&Wav::bits, 12).bytes()), 0, "", true},
+                    soundfile("blip.wav", Wav().with(&Wav::bits, 12).bytes()), 0, "",
+                    true},
         ProgramCase{"sound_with_block_align_0",
-                    soundfile("goopy.wav", aligned(0).bytes()), 0, "", true},
+                    soundfile("goopy.wav", Wav().with(&Wav::align, 0).bytes()), 0, "",
+                    true},
         ProgramCase{"sound_with_a_short_format_chunk",
-                    soundfile("cyber.wav", fmtsize(4).bytes()), 0, "", true},
-        ProgramCase{"sound_past_the_end_of_the_file",
-                    soundfile("blip.wav", soundsize(0xFFFFFFF0).bytes()), 0, "", true},
+                    soundfile("cyber.wav", Wav().with(&Wav::fmt_size, 4).bytes()), 0, "",
+                    true},
+        ProgramCase{
+            "sound_past_the_end_of_the_file",
+            soundfile("blip.wav", Wav().with(&Wav::sound_size, 0xFFFFFFF0).bytes()), 0,
+            "", true},
         ProgramCase{
             "sound_cut_in_its_header",
             soundfile("goopy.wav", slurp(source + "/sounds/goopy.wav").substr(0, 30)), 0,
