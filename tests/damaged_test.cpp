@@ -228,12 +228,14 @@ std::string shortstrip(int rows) {
       SDL_CreateRGBSurface(0, strip->w, rows, 32, 0xFF, 0xFF00, 0xFF0000, 0);
   SDL_Rect from = {0, 0, (Uint16)strip->w, (Uint16)rows};
   SDL_BlitSurface(strip, &from, cut, NULL);
-  harness::TempDir dir;
-  std::string path = dir.path() + "/letters.bmp";
-  SDL_SaveBMP(cut, path.c_str());
+  std::string bmp(1024 + (size_t)cut->pitch * rows, '\0');
+  SDL_RWops *out = SDL_RWFromMem(&bmp[0], (int)bmp.size());
+  SDL_SaveBMP_RW(cut, out, 0);
+  bmp.resize((size_t)SDL_RWtell(out));
+  SDL_RWclose(out);
   SDL_FreeSurface(cut);
   SDL_FreeSurface(strip);
-  return slurp(path);
+  return bmp;
 }
 
 // An X display nobody serves: no socket of that number, in the file system
