@@ -3,7 +3,8 @@
 # missing.
 #
 #   tools/deps.sh          what building and playing the game need
-#   tools/deps.sh test     that, and what the tests need too
+#   tools/deps.sh web      what building the web page needs
+#   tools/deps.sh test     all of that, and what the tests need too
 #
 # As root it installs what is missing with apt-get; as anyone else it
 # only says what is missing and the exact line that installs it, and
@@ -14,24 +15,35 @@ set -e
 play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
   libsdl-mixer1.2-dev"
 
+# Building the web page.
+web_packages="emscripten"
+
 # Running every test, a line for each kind: the game's tests and the
 # benchmark; the window test; the asset checks; the install and package
 # tests (CPack needs file, then the validators and lintian); the fuzz
-# target (clang and its libFuzzer); the damaged-data tests on sdl12-compat.
+# target (clang and its libFuzzer); the damaged-data tests on sdl12-compat;
+# the web page test's browser.
 test_packages="
   zlib1g-dev libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils
   python3 python3-pil
   file desktop-file-utils appstream lintian
   clang-14 libclang-rt-14-dev
-  libsdl1.2-compat"
+  libsdl1.2-compat
+  chromium"
 
-packages=$play_packages
 case ${1:-play} in
-  play) ;;
-  test) packages="$packages $test_packages" ;;
+  play) packages=$play_packages ;;
+  web) packages=$web_packages ;;
+  test)
+    packages="$play_packages $web_packages $test_packages"
+    # The page's test drives Chromium from Node.js with a package from
+    # npm.  Debian's npm goes with Debian's nodejs; a machine with Node.js
+    # from elsewhere has that one's npm, which Debian's would conflict with.
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
+    ;;
   *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|web|test]" >&2
     exit 2
     ;;
 esac
@@ -50,4 +62,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 # shellcheck disable=SC2086
-apt-get install -y -q $missing
+if ! apt-get -o DPkg::Lock::Timeout=900 install -y -q $missing; then
+  echo "blobmaze: apt-get could not install some of:$missing" >&2
+  exit 1
+fi

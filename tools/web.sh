@@ -1,0 +1,70 @@
+#!/bin/sh
+# Builds blobmaze for a web browser into build-web/: index.html, its
+# JavaScript and WebAssembly, and index.data with levels/, gfx/ and
+# sounds/ preloaded.  The game's own sources are compiled unchanged into
+# one object, main.o, as for the desktop, and linked with the web host
+# (web/) around it.  Serve the folder and open index.html; any static web
+# server will do, for instance
+#
+#   python3 -m http.server -d build-web 8000
+#
+# As root it installs Debian's emscripten when missing.
+set -e
+cd "$(dirname "$0")/.."
+
+out=build-web
+jobs=$(nproc 2>/dev/null || echo 2)
+
+tools/deps.sh web
+# Debian's emscripten finds its JavaScript modules there.
+export NODE_PATH=/usr/share/nodejs
+
+# The same options as the desktop build; the game without the C++ runtime.
+cxxflags="-std=c++17 -O2 -Wall -Wextra -I$PWD"
+gameflags="-fno-exceptions -fno-rtti"
+
+# The calls of the game that the web host takes over (web/webhost.h), and
+# those a test of the page scripts (web/testmode.cpp).
+wrapped="SDL_SetVideoMode SDL_DisplayFormat SDL_SetColorKey SDL_Flip SDL_PollEvent
+  SDL_JoystickOpen SDL_JoystickClose SDL_ShowCursor Mix_OpenAudio Mix_CloseAudio
+  SDL_GetTicks SDL_Delay rand time"
+
+obj=$(mktemp -d)
+trap 'rm -rf "$obj"' EXIT
+mkdir -p "$obj/game" "$obj/host"
+rm -rf "$out"
+mkdir -p "$out"
+
+# The game is main.cpp and the subsystem folders.
+game_sources="main.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
+host_sources="web/webhost.cpp web/testmode.cpp web/pixels.cpp host/keymap.cpp"
+
+# compile DIR FLAGS SOURCE...: one object a source, $jobs at a time.
+compile() {
+  dir=$1
+  flags="$cxxflags $2"
+  shift 2
+  printf '%s\n' "$@" | DIR=$dir FLAGS=$flags xargs -P "$jobs" -I{} \
+    sh -c 'em++ $FLAGS -c "$1" -o "$DIR/$(echo "$1" | tr / _).o"' sh {}
+}
+
+# shellcheck disable=SC2086
+compile "$obj/game" "$gameflags" $game_sources
+# shellcheck disable=SC2086
+compile "$obj/host" "" $host_sources
+emcc -r -o "$obj/main.o" "$obj"/game/*.o
+
+linkflags=""
+for call in $wrapped; do linkflags="$linkflags -Wl,--wrap=$call"; done
+
+# ASYNCIFY lets the game's own loop wait in the browser; the packaged
+# HTML minifier is broken, so the page is left as written.  The pictures
+# are decoded by the browser as they are preloaded, for IMG_Load.
+# shellcheck disable=SC2086
+em++ -O2 -o "$out/index.html" "$obj/main.o" "$obj"/host/*.o $linkflags \
+  -sASYNCIFY -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMINIFY_HTML=0 \
+  -sEXPORTED_FUNCTIONS=_main,_webwantskey \
+  --shell-file web/shell.html --pre-js web/page.js \
+  --use-preload-plugins --preload-file levels --preload-file gfx --preload-file sounds
+
+echo "built $out/index.html"

@@ -1,0 +1,172 @@
+// The page around the game: its canvas, the keys and buttons that reach
+// the game, the status line, and the hold a test may take on the game.
+// Runs before the game's own JavaScript, in the same scope.
+
+(function () {
+  'use strict';
+
+  var canvas = document.getElementById('canvas');
+  var statusline = document.getElementById('status');
+  var again = document.getElementById('again');
+  var pad = document.getElementById('pad');
+  var params = new URLSearchParams(location.search);
+  var playing = false;
+  var lasterror = '';
+
+  function say(text) { statusline.textContent = text; }
+
+  // A test's hold on the game (web/testmode.cpp), asked for in the address:
+  //   test           frames run only when the test lets them
+  //   draws=1,2,...  the random draws, used before the C library's own
+  //   time=N         what the clock of the seed reads
+  //   level=...      the 400 cells put into all four level files
+  var test = null;
+  if (params.has('test')) {
+    test = Module.blobmazeTest = {
+      draws: (params.get('draws') || '').split(',').filter(Boolean).map(Number),
+      used: 0,
+      ranOut: false,
+      time: params.has('time') ? Number(params.get('time')) : undefined,
+      level: params.get('level'),
+      grants: 0,
+      holding: false,
+      waiting: false,
+      flips: 0,
+      draw: function () {
+        if (this.used < this.draws.length) return this.draws[this.used++];
+        this.ranOut = true;
+        return -1;
+      },
+      granted: function () {
+        this.holding = this.grants === 0;
+        if (this.holding) return 0;
+        this.grants--;
+        return 1;
+      },
+    };
+  }
+
+  // Every canvas of the emulation is read back into memory when its
+  // surface is locked, the screen after every frame.
+  var getcontext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    if (type === '2d') attributes = Object.assign({willReadFrequently: true}, attributes);
+    return getcontext.call(this, type, attributes);
+  };
+  Module.canvas = canvas;
+  Module.setStatus = function (text) { if (text) say(text); };
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) {
+    console.error(text);
+    if (text) lasterror = text;
+  };
+
+  // Only the game's keys are passed on (below); the rest stay the browser's.
+  Module.doNotCaptureKeyboard = true;
+  // The sounds are decoded from their files by Web Audio, which the page
+  // may start once the player has pressed a key.
+  Module.noAudioDecoding = true;
+
+  // When each picture was shown (the last thousand), for measuring.
+  Module.flipTimes = [];
+  Module.flipCount = 0;
+  Module.noteFlip = function () {
+    if (Module.flipTimes.length === 1000) Module.flipTimes.shift();
+    Module.flipTimes.push(performance.now());
+    Module.flipCount++;
+    if (test) {
+      test.flips++;
+      test.waiting = false;
+    }
+  };
+  Module.noteWait = function () {
+    if (test) test.waiting = true;
+  };
+
+  Module.onRuntimeInitialized = function () {
+    if (test && test.level !== null)
+      for (var n = 1; n <= 4; n++) FS.writeFile('/levels/level' + n, test.level);
+    playing = true;
+    say('');
+  };
+
+  function stopped(text) {
+    playing = false;
+    releasepad();
+    say(text);
+    pad.hidden = true;
+    again.hidden = false;
+  }
+  Module.onExit = function (code) {
+    stopped(code === 0 ? 'Thanks for playing' : 'The game stopped: ' + lasterror);
+  };
+  Module.onAbort = function (what) { stopped('The game stopped: ' + (what || lasterror)); };
+
+  function wakesound() {
+    var audio = typeof SDL !== 'undefined' && SDL.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
+  // The keyboard: a key the game knows goes to the game (and not to the
+  // browser, which would scroll with the arrows); every other key is the
+  // browser's.  Keys still held when the page loses the focus are let go.
+  function passkey(event) {
+    if (!playing) return;
+    // With a modifier held, a key is the browser's shortcut.
+    if (event.type === 'keydown' && (event.ctrlKey || event.altKey || event.metaKey)) return;
+    if (!Module._webwantskey(SDL.lookupKeyCodeForEvent(event))) return;
+    SDL.receiveEvent(event);
+  }
+  document.addEventListener('keydown', passkey);
+  document.addEventListener('keyup', passkey);
+  window.addEventListener('blur', function (event) {
+    releasepad();
+    if (playing) SDL.receiveEvent(event);
+  });
+
+  // The buttons under the picture, for a touch screen: each holds the key
+  // it names while it is touched.
+  var held = [];
+  function padkey(button, down) {
+    var code = Number(button.dataset.key);
+    SDL.events.push({type: down ? 'keydown' : 'keyup', keyCode: code});
+    button.classList.toggle('held', down);
+    if (down) held.push(button);
+    else held.splice(held.indexOf(button), 1);
+  }
+  function releasepad() {
+    while (held.length) padkey(held[0], false);
+  }
+  Array.prototype.forEach.call(pad.querySelectorAll('button'), function (button) {
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      if (!playing || held.indexOf(button) >= 0) return;
+      wakesound();
+      button.setPointerCapture(event.pointerId);
+      padkey(button, true);
+    });
+    var letgo = function () {
+      if (held.indexOf(button) >= 0) padkey(button, false);
+    };
+    button.addEventListener('pointerup', letgo);
+    button.addEventListener('pointercancel', letgo);
+    button.addEventListener('lostpointercapture', letgo);
+  });
+
+  // The picture is blown up by the largest whole factor of device pixels
+  // that fits, so that every pixel of the game is a square block.  The size
+  // goes to the style sheet: the emulation clears the canvas's own.
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var room = document.documentElement.clientWidth - 16;
+    var below = pad.offsetHeight + statusline.offsetHeight + 48;
+    var factor = Math.max(1, Math.floor(Math.min(
+        room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));
+    var style = document.documentElement.style;
+    style.setProperty('--picture-width', canvas.width * factor / ratio + 'px');
+    style.setProperty('--picture-height', canvas.height * factor / ratio + 'px');
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+})();

@@ -1,0 +1,79 @@
+// A test's hold on the game in the page: when the page's address asks for
+// it, random draws and the clock come from the test's script and each
+// frame waits for the test's word, so that the page plays the very frames
+// of the same game elsewhere.  Without it every call goes straight through.
+//
+// The game is linked with --wrap=X for each call below.
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <time.h>
+
+extern "C" {
+Uint32 __real_SDL_GetTicks(void);
+void __real_SDL_Delay(Uint32 ms);
+int __real_rand(void);
+time_t __real_time(time_t *t);
+}
+
+namespace {
+
+// How often a held frame asks whether it may go on.
+const int hold_ms = 5;
+
+// The clock's first reading, as in the game's other tests.
+uint32_t clock_now = 1000;
+
+}  // namespace
+
+EM_JS(int, testing, (), { return Module.blobmazeTest ? 1 : 0; });
+// The next scripted draw, or -1 when the script has none left.
+EM_JS(int, scripteddraw, (), { return Module.blobmazeTest.draw(); });
+// Whether the script gives the time, and the time it gives.
+EM_JS(int, scriptedtime, (), { return typeof Module.blobmazeTest.time == "number"; });
+EM_JS(double, scriptedtimevalue, (), { return Module.blobmazeTest.time; });
+// Whether the test lets the next frame run.
+EM_JS(int, framegranted, (), { return Module.blobmazeTest.granted(); });
+
+namespace {
+
+bool test() {
+  static int mode = -1;
+  if (mode < 0) mode = testing();
+  return mode == 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+Uint32 __wrap_SDL_GetTicks(void) {
+  if (!test()) return __real_SDL_GetTicks();
+  return clock_now;
+}
+
+// The game waits here once at the start of every frame of play.
+void __wrap_SDL_Delay(Uint32 ms) {
+  if (!test()) return __real_SDL_Delay(ms);
+  clock_now += ms;
+  while (!framegranted()) emscripten_sleep(hold_ms);
+}
+
+int __wrap_rand(void) {
+  if (test()) {
+    int draw = scripteddraw();
+    if (draw >= 0) return draw;
+  }
+  return __real_rand();
+}
+
+time_t __wrap_time(time_t *t) {
+  if (!test() || !scriptedtime()) return __real_time(t);
+  time_t now = (time_t)scriptedtimevalue();
+  if (t != NULL) *t = now;
+  return now;
+}
+
+}  // extern "C"

@@ -1,0 +1,197 @@
+// The game in a web browser: emscripten's SDL 1.2 emulation in place of
+// the handheld's SDL, the page's canvas for its screen, the keyboard and
+// the page's buttons for its buttons.
+
+#include "web/webhost.h"
+
+#include <emscripten.h>
+#include <stdint.h>
+
+#include <deque>
+#include <vector>
+
+#include "host/keymap.h"
+#include "web/pixels.h"
+
+namespace {
+
+// How long a poll that finds nothing gives the browser while the game
+// waits for a button, as it does on the start screen.
+const int wait_ms = 10;
+
+// The page's canvas, and the depth the game asked for it.
+SDL_Surface *shown;
+int shown_depth = 32;
+
+host::Translator translator;
+std::deque<SDL_Event> pending;
+bool flipped;
+bool mixer_open;
+
+// Joystick 0 is the keyboard and the page's buttons; this stands for it.
+char keyboard_joystick;
+
+// The pixels of a surface as the emulation keeps them: 32-bit words,
+// red in the lowest byte, rows without padding.  Runs f on them while the
+// surface is locked, and writes them back to its canvas.
+template <typename F>
+bool withpixels(SDL_Surface *surface, F f) {
+  if (surface->format->BytesPerPixel != 4 || surface->pitch != surface->w * 4)
+    return false;
+  if (SDL_LockSurface(surface) < 0) return false;
+  f(static_cast<uint32_t *>(surface->pixels), (size_t)surface->w * surface->h);
+  SDL_UnlockSurface(surface);
+  return true;
+}
+
+// The emulation keeps no colour key; the surface's flag says whether it
+// has one and its userdata holds it.
+bool haskey(const SDL_Surface *surface) { return surface->flags & SDL_SRCCOLORKEY; }
+uint32_t keyof(const SDL_Surface *surface) {
+  return (uint32_t)(uintptr_t)surface->userdata;
+}
+void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
+  if (keyed) {
+    surface->flags |= SDL_SRCCOLORKEY;
+    surface->userdata = (void *)(uintptr_t)key;
+  } else {
+    surface->flags &= ~SDL_SRCCOLORKEY;
+  }
+}
+
+}  // namespace
+
+EM_JS(void, pageflipped, (), { Module.noteFlip(); });
+EM_JS(void, pagewaits, (), { Module.noteWait(); });
+EM_JS(void, pagecursor, (int shown),
+      { Module.canvas.style.cursor = shown ? "" : "none"; });
+
+extern "C" {
+
+SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+  // A palette screen in the emulation is one of bytes on which every
+  // drawing fails; the game's pictures bring their own colours, so the
+  // screen does as well without one.
+  SDL_Surface *opened =
+      __real_SDL_SetVideoMode(width, height, bpp, flags & ~SDL_HWPALETTE);
+  if (opened == NULL) return NULL;
+  shown = opened;
+  shown_depth = bpp;
+  // The canvas starts see-through, and what is drawn with alpha on it
+  // would take the page's colour; the handheld's screen starts black.
+  withpixels(opened, [](uint32_t *pixels, size_t n) {
+    for (size_t i = 0; i < n; i++) pixels[i] = web::alpha_mask;
+  });
+  // One press per press: keys held down are not repeated.
+  SDL_EnableKeyRepeat(0, 0);
+  return opened;
+}
+
+SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface) {
+  if (surface == NULL) return NULL;
+  SDL_Surface *made = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 32,
+                                           0xFF, 0xFF00, 0xFF0000, web::alpha_mask);
+  if (made == NULL) return NULL;
+  bool keyed = haskey(surface);
+  uint32_t key = keyed ? web::reduce(keyof(surface), shown_depth) : 0;
+  setkey(made, keyed, key);
+  bool copied = false;
+  withpixels(surface, [&](uint32_t *from, size_t n) {
+    copied = withpixels(made, [&](uint32_t *to, size_t) {
+      web::displaycopy(from, to, n, shown_depth, keyed, key);
+    });
+  });
+  if (!copied) {
+    SDL_FreeSurface(made);
+    return NULL;
+  }
+  return made;
+}
+
+int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key) {
+  if (surface == NULL) return -1;
+  bool keyed = flag & SDL_SRCCOLORKEY;
+  setkey(surface, keyed, key);
+  // The screen is never drawn from, and the emulation keeps it opaque.
+  if (surface == shown) return 0;
+  return withpixels(surface, [&](uint32_t *pixels,
+                                 size_t n) { web::keypixels(pixels, n, keyed, key); })
+             ? 0
+             : -1;
+}
+
+int __wrap_SDL_Flip(SDL_Surface *surface) {
+  // Blending on the canvas is done in full colour; the handheld's screen
+  // holds the game's depth, and the next frame blends onto that.
+  if (surface != NULL && surface == shown)
+    withpixels(surface, [](uint32_t *pixels, size_t n) {
+      web::reducepixels(pixels, n, shown_depth);
+    });
+  flipped = true;
+  pageflipped();
+  return __real_SDL_Flip(surface);
+}
+
+int __wrap_SDL_PollEvent(SDL_Event *event) {
+  std::vector<SDL_Event> translated;
+  SDL_Event in;
+  while (pending.empty() && __real_SDL_PollEvent(&in)) {
+    translator.translate(in, &translated);
+    pending.insert(pending.end(), translated.begin(), translated.end());
+    translated.clear();
+  }
+  if (!pending.empty()) {
+    if (event != NULL) {
+      *event = pending.front();
+      pending.pop_front();
+    }
+    return 1;
+  }
+  // Nothing to read.  Without a new picture since the last time that was
+  // so, the game only waits for a button, and the page would freeze unless
+  // the browser has its turn.
+  if (!flipped) {
+    pagewaits();
+    emscripten_sleep(wait_ms);
+  }
+  flipped = false;
+  return 0;
+}
+
+SDL_Joystick *__wrap_SDL_JoystickOpen(int index) {
+  (void)index;
+  return reinterpret_cast<SDL_Joystick *>(&keyboard_joystick);
+}
+
+void __wrap_SDL_JoystickClose(SDL_Joystick *joystick) {
+  if (joystick != reinterpret_cast<SDL_Joystick *>(&keyboard_joystick))
+    __real_SDL_JoystickClose(joystick);
+}
+
+int __wrap_SDL_ShowCursor(int toggle) {
+  static int showing = SDL_ENABLE;
+  int before = showing;
+  if (toggle == SDL_ENABLE || toggle == SDL_DISABLE) {
+    showing = toggle;
+    pagecursor(showing);
+  }
+  return before;
+}
+
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  int result = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+  mixer_open = result >= 0;
+  return result;
+}
+
+void __wrap_Mix_CloseAudio(void) {
+  if (mixer_open) Mix_HaltChannel(-1);
+  mixer_open = false;
+  __real_Mix_CloseAudio();
+}
+
+EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
+  return host::keybutton((SDLKey)key) != host::no_button;
+}
+
+}  // extern "C"
