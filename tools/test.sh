@@ -2,8 +2,9 @@
 # Installs what is missing, builds blobmaze and runs every test: once as
 # built, then on the installed and packaged program, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the checks of the
-# generated assets, and a minute of fuzzing (tools/fuzz.sh).  Headless: the
-# game runs on SDL's dummy drivers, and the window test in its own Xvfb.
+# generated assets, a minute of fuzzing (tools/fuzz.sh), and the web page
+# in headless Chromium.  Headless: the game runs on SDL's dummy drivers, and
+# the window test in its own Xvfb.
 #
 # Each stage says how long it took; the first one that fails ends the run.
 set -e
@@ -51,5 +52,6 @@ stage "install and package" desktop
 stage "sanitizers" sanitized
 stage "assets" python3 tools/test_assets.py
 stage "fuzzing" tools/fuzz.sh 60
+stage "web page" tests/web/run.sh
 
 printf '\nAll tests passed.%s\n' "$times"

@@ -1,0 +1,475 @@
+// The game on its web page, played in headless Chromium.
+//
+//   node tests/web/page_test.js BUILD-WEB-DIR
+//
+// Needs playwright-core on NODE_PATH and Chromium at /usr/bin/chromium
+// (tests/web/run.sh sees to both).  The page is served from 127.0.0.1.
+'use strict';
+
+const {chromium} = require('playwright-core');
+const childprocess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+
+const site = path.resolve(process.argv[2] || 'build-web');
+const reference = path.join(__dirname, '..', 'reference');
+const seen = fs.mkdtempSync('/tmp/blobmaze-web-');
+
+// ---- Pictures ----------------------------------------------------------
+
+// 8-bit RGB or RGBA PNG, not interlaced: the reference pictures.
+function readpng(file) {
+  const png = fs.readFileSync(file);
+  let width = 0, height = 0, channels = 0, at = 8;
+  const packed = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
+        throw new Error(file + ': not an 8-bit RGB or RGBA picture');
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      packed.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(packed));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let predict = 0;
+      if (filter === 1) predict = a;
+      else if (filter === 2) predict = b;
+      else if (filter === 3) predict = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predict = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      rows[y * stride + x] = (line[x] + predict) & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++)
+    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = rows[i * channels + k];
+  return {width, height, rgb};
+}
+
+// RGB pictures, for looking at what the page showed.
+function writepng(file, width, height, rgb) {
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++)
+    rgb.copy(raw, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
+  const chunk = (type, body) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    const typed = Buffer.concat([Buffer.from(type, 'latin1'), body]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(typed));
+    return Buffer.concat([length, typed, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  fs.writeFileSync(file, Buffer.concat([
+    Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
+}
+
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++) crc = crc & 1 ? (crc >>> 1) ^ 0xEDB88320 : crc >>> 1;
+  }
+  return ~crc >>> 0;
+}
+
+// The canvas as RGB.
+async function canvaspixels(page) {
+  const base64 = await page.evaluate(() => {
+    const c = Module.canvas;
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
+    return btoa(text);
+  });
+  const rgba = Buffer.from(base64, 'base64');
+  const rgb = Buffer.alloc(rgba.length / 4 * 3);
+  for (let i = 0; i < rgba.length / 4; i++)
+    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = rgba[i * 4 + k];
+  return rgb;
+}
+
+// How the page's picture differs from the game's.  Every pixel of the
+// page must hold a 5-6-5 colour, as the game's 16-bit screen does.  Where
+// the game draws a see-through sprite (a ghost at alpha 150, a letter at
+// 200) the canvas blends in 8-bit colour and rounds otherwise than SDL's
+// blitter, which leaves such a pixel one step of the 5-6-5 scale darker in
+// one or more channels; every other pixel must be the same.
+function differences(got, want) {
+  const bits = [3, 2, 3];  // the low bits of each byte that 5-6-5 lacks
+  const d = {same: 0, darker: 0, other: 0, not565: 0};
+  for (let i = 0; i < got.length / 3; i++) {
+    let darker = false, other = false;
+    for (let k = 0; k < 3; k++) {
+      const g = got[i * 3 + k], w = want[i * 3 + k];
+      if (g & ((1 << bits[k]) - 1)) d.not565++;
+      const step = (g >> bits[k]) - (w >> bits[k]);
+      if (step === -1) darker = true;
+      else if (step !== 0) other = true;
+    }
+    if (other) d.other++;
+    else if (darker) d.darker++;
+    else d.same++;
+  }
+  return d;
+}
+
+// ---- The page ----------------------------------------------------------
+
+function serve(root) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript',
+                 '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+  const server = http.createServer((request, response) => {
+    const name = path.join(root, path.normalize(new URL(request.url, 'http://x').pathname));
+    fs.readFile(name, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'text/plain'});
+      response.end(data);
+    });
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const flags = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+               '--disable-component-update', '--no-first-run', '--disable-sync'];
+
+const tests = [];
+function test(name, body) { tests.push({name, body}); }
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+async function open(browser, url, options) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', e => errors.push(e.message));
+  page.on('console', m => {
+    // The emulation warns once that it copies a canvas into memory, which
+    // the game's pictures need.
+    if (m.type() === 'error' && !m.text().startsWith('WARNING: copying canvas data'))
+      errors.push(m.text());
+  });
+  await page.goto(url);
+  return {page, context, errors};
+}
+
+
+// ---- Steps -------------------------------------------------------------
+
+async function until(page, condition, what, argument) {
+  try {
+    await page.waitForFunction(condition, argument, {timeout: 15000});
+  } catch (e) {
+    throw new Error(`the page never ${what}`);
+  }
+}
+
+function teststate(page) {
+  return page.evaluate(() => {
+    const t = Module.blobmazeTest;
+    return {flips: t.flips, waiting: t.waiting, holding: t.holding, ranOut: t.ranOut};
+  });
+}
+
+// Lets one frame run, and waits until the game holds before the next or
+// waits for a button.
+async function frame(page) {
+  const before = await page.evaluate(() => {
+    Module.blobmazeTest.grants++;
+    return Module.blobmazeTest.flips;
+  });
+  await until(page, b => {
+    const t = Module.blobmazeTest;
+    return t.flips > b && (t.holding || t.waiting);
+  }, `finished the frame after picture ${before}`, before);
+  return teststate(page);
+}
+
+async function holding(page, flips) {
+  await until(page, f => Module.blobmazeTest.holding && Module.blobmazeTest.flips === f,
+              `started play after picture ${flips}`, flips);
+}
+
+async function waiting(page, flips) {
+  await until(page, f => Module.blobmazeTest.waiting && Module.blobmazeTest.flips === f,
+              `waited for a button after picture ${flips}`, flips);
+}
+
+async function thanked(page) {
+  await until(page, () => document.getElementById('status').textContent === 'Thanks for playing',
+              'said "Thanks for playing"');
+}
+
+// The random draws that start-up makes in the game's tests (startdraws()
+// in tests/harness.cpp): the seed's draw 0, ghost 1 on (12, 17) heading
+// along x, the other seven on (2, 2), and level file 1.  After them the
+// native test host draws from the C library's generator seeded with its
+// clock, which Python reads from the same C library.
+const test_time = 1700000000;
+function scenedraws() {
+  const draws = [0, 10, 15, 0];
+  for (let ghost = 2; ghost <= 8; ghost++) draws.push(0, 0, 0);
+  draws.push(0);
+  const libc = childprocess.execFileSync('python3', ['-c',
+    'import ctypes; c = ctypes.CDLL("libc.so.6"); c.srand(' + test_time + '); ' +
+    'print(",".join(str(c.rand()) for _ in range(600)))']).toString().trim();
+  return draws.concat(libc.split(',').map(Number));
+}
+
+// The maze of the game's whole-game tests (arena() in tests/game_test.cpp):
+// the player's floor corridor along row 17, walled above and below, blobs
+// elsewhere and a pill in each corner.
+function arena() {
+  const cell = [];
+  for (let x = 0; x <= 20; x++) cell.push(new Array(21).fill('1'));
+  for (let y = 1; y <= 20; y++)
+    for (let x = 1; x <= 20; x++)
+      if (x === 1 || x === 20 || y === 1 || y === 20) cell[x][y] = '2';
+  for (let x = 5; x <= 16; x++) {
+    cell[x][16] = cell[x][18] = '2';
+    cell[x][17] = '3';
+  }
+  for (let x = 14; x <= 16; x++) cell[x][17] = '5';
+  for (let y = 4; y <= 12; y += 4)
+    for (let x = 3; x <= 18; x++)
+      if (x % 5 !== 0) cell[x][y] = '2';
+  cell[2][2] = cell[19][2] = cell[2][19] = cell[19][19] = '4';
+  let level = '';
+  for (let y = 1; y <= 20; y++)
+    for (let x = 1; x <= 20; x++) level += cell[x][y];
+  return level;
+}
+
+// A floor room with a row of blobs from the player's start cell on.
+function blobrow() {
+  let level = '';
+  for (let y = 1; y <= 20; y++)
+    for (let x = 1; x <= 20; x++)
+      level += x === 1 || x === 20 || y === 1 || y === 20 ? '2' :
+               y === 17 && x >= 10 && x <= 14 ? '1' : '3';
+  return level;
+}
+
+function sceneurl(base, level) {
+  return `${base}?test&time=${test_time}&draws=${scenedraws().join(',')}&level=${level}`;
+}
+
+// The canvas against a reference picture of the game's tests.
+async function same(page, name) {
+  const want = readpng(path.join(reference, name + '.png'));
+  const got = await canvaspixels(page);
+  const d = differences(got, want.rgb);
+  console.log(`     ${name}: ${d.same} pixels the same, ${d.darker} one step darker`);
+  if (d.not565 || d.other) {
+    writepng(path.join(seen, name + '.png'), want.width, want.height, got);
+    throw new Error(`${name}: the picture differs from the game's (${JSON.stringify(d)})`);
+  }
+}
+
+// ---- Cases -------------------------------------------------------------
+
+test('the same frames as the whole-game test of lives lost and game over', async (browser, base) => {
+  const {page, errors} = await open(browser, sceneurl(base, arena()));
+  await waiting(page, 1);
+  await same(page, 'start');
+  await page.keyboard.press('Space');
+  await holding(page, 1);
+  // Each life: ten frames of the level's pill, then right until the ghost
+  // on (12, 17) catches the player, then the banner and start.
+  const banners = [];
+  for (let life = 0; life < 3; life++) {
+    for (let i = 0; i < 10; i++) {
+      const s = await frame(page);
+      if (s.flips === 6) await same(page, 'play');
+    }
+    await page.keyboard.down('ArrowRight');
+    let s;
+    do s = await frame(page);
+    while (!s.waiting);
+    banners.push(s.flips);
+    if (life === 0) await same(page, 'lifelost');
+    if (life === 2) await same(page, 'gameover');
+    await page.keyboard.up('ArrowRight');
+    await page.keyboard.press('Space');
+    if (life < 2) await holding(page, s.flips);
+  }
+  check(banners.join() === '15,29,43', `banners after pictures ${banners}, not 15,29,43`);
+  // A new game's start screen, and quitting there.
+  await waiting(page, 44);
+  check(!(await teststate(page)).ranOut, 'the game drew more than the script had');
+  await page.keyboard.press('Escape');
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('plays at the game\'s pace, fills the window in whole pixels, and quits from play',
+     async (browser, base) => {
+  const {page, errors} = await open(browser, base);
+  await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+  const shown = await page.evaluate(() => Module.flipTimes[0]);
+  check(!(await page.isVisible('#pad')), 'touch buttons shown on a desktop');
+  await wholescale(page, 1280);
+  await page.keyboard.press('Space');
+  await until(page, () => Module.flipCount > 40, 'played 40 frames');
+  const times = await page.evaluate(() => Module.flipTimes.slice(1));
+  const gaps = [];
+  for (let i = 1; i < times.length; i++) gaps.push(times[i] - times[i - 1]);
+  gaps.sort((a, b) => a - b);
+  const at = q => Math.round(gaps[Math.floor(q * (gaps.length - 1))]);
+  console.log(`     start screen ${Math.round(shown)} ms after the page was asked for; ` +
+              `${gaps.length} frames, median ${at(0.5)} ms apart ` +
+              `(10% ${at(0.1)}, 90% ${at(0.9)}, ${at(0)} to ${at(1)})`);
+  check(at(0.5) >= 78 && at(0.5) <= 95, `frames a median ${at(0.5)} ms apart, not 80`);
+  check(await page.evaluate(() => Module.canvas.style.cursor === 'none'),
+        'the pointer shows over the game');
+  await page.keyboard.press('Escape');
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('sound starts with the first key press', async (browser, base) => {
+  // A browser of its own, without the switch that lets pages play sound
+  // unasked.  Playwright's own evaluations count as the player's gestures,
+  // so the page is watched through the debugging protocol alone.
+  const strict = await chromium.launch({executablePath: '/usr/bin/chromium', args: flags});
+  try {
+    const {page, context} = await open(strict, base);
+    const session = await context.newCDPSession(page);
+    const read = async expression => {
+      const {result} = await session.send('Runtime.evaluate', {expression, returnByValue: true});
+      return result.value;
+    };
+    const watch = async (expression, what) => {
+      for (const ends = Date.now() + 15000; !(await read(expression));) {
+        check(Date.now() < ends, `the page never ${what}`);
+        await new Promise(resolve => setTimeout(resolve, 20));
+      }
+    };
+    await watch('window.Module && Module.flipCount >= 1', 'showed the start screen');
+    const before = await read('SDL.audioContext.state');
+    check(before === 'suspended', `sound is ${before} before any key`);
+    await page.keyboard.press('Space');
+    await watch('SDL.audioContext.state === "running"', 'started the sound');
+  } finally {
+    await strict.close();
+  }
+});
+
+test('Q held through a frame turns the sound off, and on again', async (browser, base) => {
+  // Every ghost on (2, 2), walled in by floor cells.
+  const draws = new Array(1000).fill(0).join(',');
+  const {page, errors} = await open(browser, `${base}?test&draws=${draws}&level=${blobrow()}`);
+  await waiting(page, 1);
+  await page.evaluate(() => {
+    window.effects = [];
+    const play = SDL.playWebAudio;
+    SDL.playWebAudio = function (audio) {
+      effects.push(audio.resource.source);
+      return play.apply(this, arguments);
+    };
+  });
+  const effects = () => page.evaluate(() => effects.join());
+  const held = async (key) => {
+    await page.keyboard.down(key);
+    await frame(page);
+    await page.keyboard.up(key);
+  };
+  await page.keyboard.press('Space');
+  await holding(page, 1);
+  await frame(page);  // eats the blob of the start cell
+  check(await effects() === '/sounds/blip.wav', `effects ${await effects()} for a blob`);
+  await held('q');
+  await held('ArrowRight');  // the next blob, silent
+  check(await effects() === '/sounds/blip.wav', `effects ${await effects()} with sound off`);
+  await held('q');
+  await held('ArrowRight');
+  check(await effects() === '/sounds/blip.wav,/sounds/blip.wav',
+        `effects ${await effects()} with sound on again`);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => Module.blobmazeTest.grants++);
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('on a phone: the picture in whole pixels, and buttons that play', async (browser, base) => {
+  const {page, errors} = await open(browser, base, {
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+  check(await page.isVisible('#pad'), 'no touch buttons on a phone');
+  await wholescale(page, 390);
+  await page.tap('#pad [data-key="32"]');
+  await until(page, () => Module.flipCount > 5, 'started play from the Start button');
+  await page.tap('#pad [data-key="27"]');
+  await thanked(page);
+  check(!(await page.isVisible('#pad')), 'touch buttons left after the game ended');
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+// The canvas is a whole number of device pixels a game pixel, and fits.
+// (The layout keeps sizes in 64ths of a pixel.)
+async function wholescale(page, width) {
+  const {shown, ratio} = await page.evaluate(() => ({
+    shown: Module.canvas.getBoundingClientRect().width, ratio: devicePixelRatio}));
+  const factor = shown * ratio / 256;
+  check(Math.abs(factor - Math.round(factor)) <= ratio / 64 / 256 && factor >= 1 && shown <= width,
+        `the picture is ${shown} pixels wide at ${ratio} device pixels a pixel`);
+}
+
+async function main() {
+  const server = await serve(site);
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  // Playwright starts Chromium with a fresh profile of its own.
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: flags.concat('--autoplay-policy=no-user-gesture-required'),
+  });
+  let failed = 0;
+  for (const t of tests) {
+    const started = Date.now();
+    try {
+      await t.body(browser, base);
+      console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${t.name}: ${e.message}`);
+    }
+  }
+  await browser.close();
+  server.close();
+  if (failed === 0) fs.rmSync(seen, {recursive: true});
+  else console.log(`pictures the page showed are in ${seen}`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
