@@ -63,7 +63,6 @@ for call in $wrapped; do linkflags="$linkflags -Wl,--wrap=$call"; done
 # shellcheck disable=SC2086
 em++ -O2 -o "$out/index.html" "$obj/main.o" "$obj"/host/*.o $linkflags \
   -sASYNCIFY -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMINIFY_HTML=0 \
-  -sEXPORTED_FUNCTIONS=_main,_webwantskey \
   --shell-file web/shell.html --pre-js web/page.js \
   --use-preload-plugins --preload-file levels --preload-file gfx --preload-file sounds
 

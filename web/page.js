@@ -59,6 +59,8 @@
   Module.printErr = function (text) {
     console.error(text);
     if (text) lasterror = text;
+    // Before the game runs, a complaint means it cannot start.
+    if (text && !playing) say('The game could not start: ' + text);
   };
 
   // Only the game's keys are passed on (below); the rest stay the browser's.
@@ -158,7 +160,7 @@
   // goes to the style sheet: the emulation clears the canvas's own.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var room = document.documentElement.clientWidth - 16;
+    var room = document.documentElement.clientWidth;
     var below = pad.offsetHeight + statusline.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));

@@ -63,6 +63,9 @@ void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
 
 EM_JS(void, pageflipped, (), { Module.noteFlip(); });
 EM_JS(void, pagewaits, (), { Module.noteWait(); });
+EM_JS(int, webaudio, (), {
+  return typeof AudioContext != "undefined" || typeof webkitAudioContext != "undefined";
+});
 EM_JS(void, pagecursor, (int shown),
       { Module.canvas.style.cursor = shown ? "" : "none"; });
 
@@ -179,6 +182,9 @@ int __wrap_SDL_ShowCursor(int toggle) {
 }
 
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  // The emulation opens the mixer whether or not the browser can play
+  // sound; without Web Audio the game is better told it has no device.
+  if (!webaudio()) return -1;
   int result = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
   mixer_open = result >= 0;
   return result;

@@ -29,7 +29,8 @@ SDL_Joystick *__wrap_SDL_JoystickOpen(int index);
 void __wrap_SDL_JoystickClose(SDL_Joystick *joystick);
 // The emulation hides the pointer only in full screen.
 int __wrap_SDL_ShowCursor(int toggle);
-// Closing the mixer in the emulation leaves its sounds playing.
+// The emulation opens the mixer even where the browser has no Web Audio,
+// and closing it leaves its sounds playing.
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize);
 void __wrap_Mix_CloseAudio(void);
 
