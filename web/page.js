@@ -170,5 +170,4 @@
   }
   window.addEventListener('resize', fit);
   fit();
-
 })();
