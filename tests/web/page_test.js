@@ -169,6 +169,9 @@ function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
+// Each test's pages, closed when it ends.
+const opened = [];
+
 async function open(browser, url, options) {
   const context = await browser.newContext(options);
   const page = await context.newPage();
@@ -180,10 +183,10 @@ async function open(browser, url, options) {
     if (m.type() === 'error' && !m.text().startsWith('WARNING: copying canvas data'))
       errors.push(m.text());
   });
+  opened.push(context);
   await page.goto(url);
   return {page, context, errors};
 }
-
 
 // ---- Steps -------------------------------------------------------------
 
@@ -224,6 +227,16 @@ async function holding(page, flips) {
 async function waiting(page, flips) {
   await until(page, f => Module.blobmazeTest.waiting && Module.blobmazeTest.flips === f,
               `waited for a button after picture ${flips}`, flips);
+}
+
+// The canvas is a whole number of device pixels a game pixel, and fits.
+// (The layout keeps sizes in 64ths of a pixel.)
+async function wholescale(page, width) {
+  const {shown, ratio} = await page.evaluate(() => ({
+    shown: Module.canvas.getBoundingClientRect().width, ratio: devicePixelRatio}));
+  const factor = shown * ratio / 256;
+  check(Math.abs(factor - Math.round(factor)) <= ratio / 64 / 256 && factor >= 1 && shown <= width,
+        `the picture is ${shown} pixels wide at ${ratio} device pixels a pixel`);
 }
 
 async function thanked(page) {
@@ -436,16 +449,6 @@ test('on a phone: the picture in whole pixels, and buttons that play', async (br
   check(errors.length === 0, `errors on the page: ${errors}`);
 });
 
-// The canvas is a whole number of device pixels a game pixel, and fits.
-// (The layout keeps sizes in 64ths of a pixel.)
-async function wholescale(page, width) {
-  const {shown, ratio} = await page.evaluate(() => ({
-    shown: Module.canvas.getBoundingClientRect().width, ratio: devicePixelRatio}));
-  const factor = shown * ratio / 256;
-  check(Math.abs(factor - Math.round(factor)) <= ratio / 64 / 256 && factor >= 1 && shown <= width,
-        `the picture is ${shown} pixels wide at ${ratio} device pixels a pixel`);
-}
-
 async function main() {
   const server = await serve(site);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -464,11 +467,13 @@ async function main() {
       failed++;
       console.log(`FAIL ${t.name}: ${e.message}`);
     }
+    while (opened.length) await opened.pop().close().catch(() => {});
   }
   await browser.close();
   server.close();
   if (failed === 0) fs.rmSync(seen, {recursive: true});
   else console.log(`pictures the page showed are in ${seen}`);
+  console.log(`${tests.length - failed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 }
 
