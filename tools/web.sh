@@ -44,6 +44,7 @@ compile() {
   dir=$1
   flags="$cxxflags $2"
   shift 2
+  # shellcheck disable=SC2016 # expanded by the inner shell
   printf '%s\n' "$@" | DIR=$dir FLAGS=$flags xargs -P "$jobs" -I{} \
     sh -c 'em++ $FLAGS -c "$1" -o "$DIR/$(echo "$1" | tr / _).o"' sh {}
 }

@@ -85,8 +85,6 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   withpixels(opened, [](uint32_t *pixels, size_t n) {
     for (size_t i = 0; i < n; i++) pixels[i] = web::alpha_mask;
   });
-  // One press per press: keys held down are not repeated.
-  SDL_EnableKeyRepeat(0, 0);
   return opened;
 }
 
@@ -136,6 +134,8 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
 }
 
 int __wrap_SDL_PollEvent(SDL_Event *event) {
+  // The browser repeats the press of a key held down; the translator
+  // passes on only the first.
   std::vector<SDL_Event> translated;
   SDL_Event in;
   while (pending.empty() && __real_SDL_PollEvent(&in)) {

@@ -22,8 +22,8 @@ tools/web.sh
 # the Chromium it is given and downloads none of its own.
 playwright=1.60.0
 modules=build-webtest
-installed=$(cat "$modules/node_modules/playwright-core/package.json" 2>/dev/null |
-  sed -n 's/^ *"version": "\(.*\)",$/\1/p')
+installed=$(node -p "require('./$modules/node_modules/playwright-core/package.json').version" \
+  2>/dev/null || true)
 if [ "$installed" != "$playwright" ]; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --prefix "$modules" --no-save \
     --no-audit --no-fund --loglevel=error "playwright-core@$playwright"
