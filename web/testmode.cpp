@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <time.h>
 
 extern "C" {
