@@ -435,6 +435,24 @@ test('Q held through a frame turns the sound off, and on again', async (browser,
   check(errors.length === 0, `errors on the page: ${errors}`);
 });
 
+test('a key held when the page loses the focus is let go', async (browser, base) => {
+  const {page, errors} = await open(browser, sceneurl(base, arena()));
+  await waiting(page, 1);
+  await page.keyboard.press('Space');
+  await holding(page, 1);
+  await page.keyboard.down('ArrowLeft');
+  const pictures = [];
+  for (let i = 0; i < 4; i++) {
+    if (i === 2) await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await frame(page);
+    pictures.push((await canvaspixels(page)).toString('base64'));
+  }
+  check(pictures[0] !== pictures[1], 'the held key did not walk');
+  check(pictures[1] === pictures[2] && pictures[2] === pictures[3],
+        'the player walked on after the page lost the focus');
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
 test('on a phone: the picture in whole pixels, and buttons that play', async (browser, base) => {
   const {page, errors} = await open(browser, base, {
     viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
