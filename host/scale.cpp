@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -34,6 +36,21 @@ int parsescale(const char *text) {
   long factor = strtol(text, &end, 10);
   if (*end != '\0' || factor < 1 || factor > largest_scale) return 0;
   return (int)factor;
+}
+
+int windowscale(int asked, int screen_w, int screen_h, int picture_w, int picture_h) {
+  int factor = asked > 0 ? asked : default_scale;
+  if (screen_w > 0 && screen_h > 0) {
+    int fits = std::min(screen_w / picture_w, screen_h / picture_h);
+    factor = std::min(factor, fits);
+  }
+  return std::max(factor, 1);
+}
+
+Layout fit(int window_w, int window_h, int picture_w, int picture_h) {
+  int factor = std::max(std::min(window_w / picture_w, window_h / picture_h), 1);
+  return {factor, (window_w - picture_w * factor) / 2,
+          (window_h - picture_h * factor) / 2};
 }
 
 void scalepixels(const void *src, int src_pitch, int w, int h, int bytes_per_pixel,

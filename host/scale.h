@@ -5,12 +5,29 @@
 
 namespace host {
 
+// The window opens this many times the picture's size, or smaller where
+// the screen is smaller; larger only when asked.
 const int default_scale = 3;
 const int largest_scale = 8;
 
 // The window's scale from its setting: a whole number from 1 to
 // largest_scale, or 0 when the text is no such number.
 int parsescale(const char *text);
+
+// The scale the window opens with: the one asked for (0 for none: the
+// default), cut down to the largest whole factor whose window fits a
+// screen of screen_w x screen_h (0 x 0 when its size is not known), and
+// never below 1.
+int windowscale(int asked, int screen_w, int screen_h, int picture_w, int picture_h);
+
+// Where a picture goes in a window or on a screen: blown up by the largest
+// whole factor that fits, at least 1, and centred.  x and y are the
+// window's pixel of the picture's top left corner; they are negative when
+// even factor 1 does not fit, and the picture is cut at the window's edges.
+struct Layout {
+  int factor, x, y;
+};
+Layout fit(int window_w, int window_h, int picture_w, int picture_h);
 
 // Copies a w x h picture of bytes_per_pixel-byte pixels from src into dst
 // factor times as wide and high, each pixel becoming a factor x factor

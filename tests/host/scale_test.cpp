@@ -22,6 +22,41 @@ TEST(Scale, Setting) {
     EXPECT_EQ(host::parsescale(c.text), c.factor) << (c.text ? c.text : "(unset)");
 }
 
+// The window the game opens with: as asked, or the default, cut to what
+// the screen takes.
+TEST(Scale, WindowFitsTheScreen) {
+  struct Case {
+    int screen_w, screen_h, asked, factor;
+  } cases[] = {
+      {1280, 800, 0, 3},  {1280, 800, 8, 5},  {1280, 800, 5, 5}, {1024, 768, 0, 3},
+      {1024, 768, 8, 4},  {800, 600, 4, 3},   {640, 480, 0, 2},  {1920, 1080, 6, 6},
+      {3840, 2160, 0, 3}, {3840, 2160, 8, 8}, {511, 1000, 0, 1}, {256, 128, 2, 1},
+      {200, 100, 0, 1},   {0, 0, 0, 3},       {0, 0, 8, 8},  // the screen's size not
+                                                             // known
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(host::windowscale(c.asked, c.screen_w, c.screen_h, 256, 128), c.factor)
+        << c.screen_w << " x " << c.screen_h << ", asked " << c.asked;
+}
+
+// The picture in a window of any size, or on a whole screen.
+TEST(Scale, PictureIsScaledWholeAndCentred) {
+  struct Case {
+    int w, h, factor, x, y;
+  } cases[] = {
+      {768, 384, 3, 0, 0},     {900, 500, 3, 66, 58},   {1024, 768, 4, 0, 128},
+      {1280, 800, 5, 0, 80},   {1920, 1080, 7, 64, 92}, {600, 400, 2, 44, 72},
+      {511, 255, 1, 127, 63},  {256, 128, 1, 0, 0},     {256, 1000, 1, 0, 436},
+      {200, 100, 1, -28, -14},  // smaller than the picture: cut at the edges
+  };
+  for (const Case &c : cases) {
+    host::Layout at = host::fit(c.w, c.h, 256, 128);
+    EXPECT_EQ(at.factor, c.factor) << c.w << " x " << c.h;
+    EXPECT_EQ(at.x, c.x) << c.w << " x " << c.h;
+    EXPECT_EQ(at.y, c.y) << c.w << " x " << c.h;
+  }
+}
+
 // A small picture whose every byte differs, with padding at each row's end
 // on both sides, so that a pixel read from or written to the wrong place
 // shows.
