@@ -59,6 +59,20 @@ int keybutton(SDLKey key) {
   return no_button;
 }
 
+Command keycommand(SDLKey key, SDLMod mod) {
+  switch (key) {
+    case SDLK_p:
+      return pause_command;
+    case SDLK_F11:
+      return fullscreen_command;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return (mod & KMOD_ALT) ? fullscreen_command : no_command;
+    default:
+      return no_command;
+  }
+}
+
 int directionbutton(int direction) {
   switch (direction) {
     case dir_up:
@@ -100,6 +114,7 @@ PadMap::PadMap() {
   assign(hh_start, {7, 0});
   assign(hh_quit, {6});
   assign(hh_sound, {3});
+  assign(pause_button, {8});
 }
 
 int PadMap::button(int raw) const {
@@ -121,11 +136,11 @@ void PadMap::assign(int handheld, const std::vector<int> &raws) {
     if (raw >= 0 && raw < raw_buttons) handheld_[raw] = handheld;
 }
 
-const PadSetting pad_settings[7] = {
+const PadSetting pad_settings[8] = {
     {"BLOBMAZE_PAD_UP", hh_up},       {"BLOBMAZE_PAD_LEFT", hh_left},
     {"BLOBMAZE_PAD_DOWN", hh_down},   {"BLOBMAZE_PAD_RIGHT", hh_right},
     {"BLOBMAZE_PAD_START", hh_start}, {"BLOBMAZE_PAD_QUIT", hh_quit},
-    {"BLOBMAZE_PAD_SOUND", hh_sound},
+    {"BLOBMAZE_PAD_SOUND", hh_sound}, {"BLOBMAZE_PAD_PAUSE", pause_button},
 };
 
 bool parsebuttonlist(const char *text, std::vector<int> *raws) {
@@ -199,20 +214,30 @@ void Translator::directions(int base, int before, int after,
     if (!(before & d) && (after & d)) hold(base + d, directionbutton(d), out);
 }
 
-void Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) {
+Command Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) {
   switch (in.type) {
     case SDL_QUIT:
       out->push_back(in);
-      return;
+      return no_command;
+    case SDL_ACTIVEEVENT:
+      // Losing the mouse pointer is nothing; losing the keyboard is.
+      if (!in.active.gain && (in.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+        return away_command;
+      if (in.active.gain && (in.active.state & SDL_APPINPUTFOCUS)) return back_command;
+      return no_command;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (in.type == SDL_KEYDOWN) {
+        Command c = keycommand(in.key.keysym.sym, in.key.keysym.mod);
+        if (c != no_command) return c;
+      }
       int button = keybutton(in.key.keysym.sym);
-      if (button == no_button) return;
+      if (button == no_button) return no_command;
       if (in.type == SDL_KEYDOWN)
         hold(in.key.keysym.sym, button, out);
       else
         letgo(in.key.keysym.sym, out);
-      return;
+      return no_command;
     }
   }
 
@@ -226,23 +251,24 @@ void Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) {
       from_pad = pad_index_ >= 0 && in.jbutton.which == pad_index_;
       break;
   }
-  if (!from_pad) return;
+  if (!from_pad) return no_command;
 
   switch (in.type) {
     case SDL_JOYBUTTONDOWN: {
       int button = pad_.button(in.jbutton.button);
+      if (button == pause_button) return pause_command;
       if (button != no_button) hold(pad_button_sources + in.jbutton.button, button, out);
-      return;
+      return no_command;
     }
     case SDL_JOYBUTTONUP:
       letgo(pad_button_sources + in.jbutton.button, out);
-      return;
+      return no_command;
     case SDL_JOYHATMOTION: {
       int &held = hats_[in.jhat.hat];
       int after = hatdirections(in.jhat.value);
       directions(hat_sources + 16 * in.jhat.hat, held, after, out);
       held = after;
-      return;
+      return no_command;
     }
     case SDL_JOYAXISMOTION: {
       // The left stick's axes; the right stick and the triggers are
@@ -252,13 +278,14 @@ void Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) {
       else if (in.jaxis.axis == 1)
         stick_y_ = in.jaxis.value;
       else
-        return;
+        return no_command;
       int after = stickdirection(stick_, stick_x_, stick_y_);
       directions(stick_sources, stick_, after, out);
       stick_ = after;
-      return;
+      return no_command;
     }
   }
+  return no_command;
 }
 
 }  // namespace host

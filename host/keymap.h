@@ -27,8 +27,23 @@ enum HandheldButton {
 
 const int no_button = -1;
 
+// A pad button that pauses, like P: the host's own, not the handheld's.
+const int pause_button = 1000;
+
 // The handheld button a key stands for, or no_button.
 int keybutton(SDLKey key);
+
+// What the host does itself, for a key, a pad button or the window.
+enum Command {
+  no_command,
+  pause_command,       // P or the pad's pause button: pause, or go on
+  fullscreen_command,  // F11 or Alt+Enter: full screen, or back to the window
+  away_command,        // the window lost the keyboard, or was minimised
+  back_command,        // the window has the keyboard again
+};
+
+// The host's command for a key pressed with these modifiers, or no_command.
+Command keycommand(SDLKey key, SDLMod mod);
 
 // Directions as bits, so that a hat's diagonal holds two at once.
 enum Direction { dir_up = 1, dir_left = 2, dir_down = 4, dir_right = 8 };
@@ -55,8 +70,9 @@ class PadMap {
  public:
   static const int raw_buttons = 256;
 
-  // Start or A starts, Back quits, Y is the sound switch: the buttons of
-  // the usual desktop pad.  The d-pad and stick walk.
+  // Start or A starts, Back quits, Y is the sound switch and the middle
+  // (guide) button pauses: the buttons of the usual desktop pad.  The
+  // d-pad and stick walk.
   PadMap();
 
   // The handheld button a pad button stands for, or no_button.
@@ -71,12 +87,13 @@ class PadMap {
   int handheld_[raw_buttons];
 };
 
-// The settings that change the pad map, one per handheld button.
+// The settings that change the pad map, one per handheld button and one
+// for pausing.
 struct PadSetting {
   const char *name;
   int handheld;
 };
-extern const PadSetting pad_settings[7];
+extern const PadSetting pad_settings[8];
 
 // Reads "7", "7,0" or "none" (also empty) into pad button numbers.
 // Returns false for anything else.
@@ -103,7 +120,9 @@ class Translator {
 
   // Appends the game's events for one desktop event to out: handheld
   // button presses and releases on joystick 0, and the window's close.
-  void translate(const SDL_Event &in, std::vector<SDL_Event> *out);
+  // Returns what the host is to do itself; such keys and buttons never
+  // reach the game.
+  Command translate(const SDL_Event &in, std::vector<SDL_Event> *out);
 
  private:
   // Each key, pad button and direction of a hat or stick is a source that

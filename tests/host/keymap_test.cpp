@@ -46,10 +46,18 @@ SDL_Event blank(Uint8 type) {
   return e;
 }
 
-SDL_Event key(bool down, SDLKey sym) {
+SDL_Event key(bool down, SDLKey sym, SDLMod mod = KMOD_NONE) {
   SDL_Event e = blank(down ? SDL_KEYDOWN : SDL_KEYUP);
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+SDL_Event active(bool gain, Uint8 state) {
+  SDL_Event e = blank(SDL_ACTIVEEVENT);
+  e.active.gain = gain;
+  e.active.state = state;
   return e;
 }
 
@@ -76,12 +84,34 @@ SDL_Event axis(int number, int value, int which = 0) {
   return e;
 }
 
+// What the host does itself, written among the game's events.
+const char *commandname(host::Command c) {
+  switch (c) {
+    case host::pause_command:
+      return "pause";
+    case host::fullscreen_command:
+      return "fullscreen";
+    case host::away_command:
+      return "away";
+    case host::back_command:
+      return "back";
+    case host::no_command:
+      break;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> play(const std::vector<SDL_Event> &in, int pad = 0) {
   host::Translator t;
   t.usepad(pad);
-  std::vector<SDL_Event> out;
-  for (const SDL_Event &e : in) t.translate(e, &out);
-  return seen(out);
+  std::vector<std::string> out;
+  for (const SDL_Event &e : in) {
+    std::vector<SDL_Event> events;
+    const char *command = commandname(t.translate(e, &events));
+    for (const std::string &s : seen(events)) out.push_back(s);
+    if (command) out.push_back(command);
+  }
+  return out;
 }
 
 TEST(Keys, MapToTheHandheldsButtons) {
@@ -102,7 +132,9 @@ TEST(Keys, MapToTheHandheldsButtons) {
       {SDLK_KP_ENTER, 8},
       {SDLK_ESCAPE, 9},
       {SDLK_q, 113},
-      // Keys with no part in the game.
+      // Keys with no part in the game, the host's own among them.
+      {SDLK_p, no_button},
+      {SDLK_F11, no_button},
       {SDLK_a, no_button},
       {SDLK_w, no_button},
       {SDLK_s, no_button},
@@ -151,6 +183,38 @@ TEST(Translator, KeyboardPressesAndReleasesButtons) {
   });
 }
 
+TEST(Translator, HostKeysNeverReachTheGame) {
+  playall({
+      {"P pauses, each press",
+       {key(true, SDLK_p), key(false, SDLK_p), key(true, SDLK_p)},
+       {"pause", "pause"}},
+      {"F11", {key(true, SDLK_F11), key(false, SDLK_F11)}, {"fullscreen"}},
+      {"Alt+Enter is full screen, not start",
+       {key(true, SDLK_RETURN, KMOD_LALT), key(false, SDLK_RETURN, KMOD_LALT),
+        key(true, SDLK_KP_ENTER, KMOD_RALT), key(false, SDLK_KP_ENTER)},
+       {"fullscreen", "fullscreen"}},
+      {"Enter with other modifiers still starts",
+       {key(true, SDLK_RETURN, KMOD_LCTRL), key(false, SDLK_RETURN)},
+       {"+8", "-8"}},
+      {"the pad's pause button", {padbutton(true, 8), padbutton(false, 8)}, {"pause"}},
+  });
+}
+
+TEST(Translator, WindowInTheBackgroundIsAway) {
+  playall({
+      {"keyboard lost and back",
+       {active(false, SDL_APPINPUTFOCUS), active(true, SDL_APPINPUTFOCUS)},
+       {"away", "back"}},
+      {"minimised, then back with the keyboard",
+       {active(false, SDL_APPACTIVE | SDL_APPINPUTFOCUS), active(true, SDL_APPACTIVE),
+        active(true, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS)},
+       {"away", "back"}},
+      {"the mouse pointer coming and going is nothing",
+       {active(false, SDL_APPMOUSEFOCUS), active(true, SDL_APPMOUSEFOCUS)},
+       {}},
+  });
+}
+
 TEST(Translator, PassesTheWindowsCloseAndSwallowsTheRest) {
   playall({
       {"close", {blank(SDL_QUIT)}, {"quit"}},
@@ -164,8 +228,11 @@ TEST(Translator, PassesTheWindowsCloseAndSwallowsTheRest) {
 
 // On a desktop pad, raw button 8 or 9 is anything but start or quit.
 TEST(Translator, PadButtonsNeverReachTheGameAsTheyAre) {
-  std::map<int, std::vector<std::string>> mapped = {
-      {0, {"+8", "-8"}}, {7, {"+8", "-8"}}, {6, {"+9", "-9"}}, {3, {"+113", "-113"}}};
+  std::map<int, std::vector<std::string>> mapped = {{0, {"+8", "-8"}},
+                                                    {7, {"+8", "-8"}},
+                                                    {6, {"+9", "-9"}},
+                                                    {3, {"+113", "-113"}},
+                                                    {8, {"pause"}}};
   for (int raw = 0; raw < 256; raw++) {
     std::vector<std::string> want;
     if (mapped.count(raw)) want = mapped[raw];
@@ -282,19 +349,35 @@ TEST(PadSettings, ChangeTheMap) {
   struct Case {
     const char *name;
     std::map<std::string, std::string> env;
-    Raws start, quit, sound, up;
+    Raws start, quit, sound, up, pause;
     size_t complaints;
   } cases[] = {
-      {"defaults", {}, {0, 7}, {6}, {3}, {}, 0},
-      {"start on 9 alone", {{"BLOBMAZE_PAD_START", "9"}}, {9}, {6}, {3}, {}, 0},
-      {"sound takes A from start", {{"BLOBMAZE_PAD_SOUND", "0"}}, {7}, {6}, {0}, {}, 0},
-      {"no quit button", {{"BLOBMAZE_PAD_QUIT", "none"}}, {0, 7}, {}, {3}, {}, 0},
-      {"d-pad as buttons", {{"BLOBMAZE_PAD_UP", "11"}}, {0, 7}, {6}, {3}, {11}, 0},
+      {"defaults", {}, {0, 7}, {6}, {3}, {}, {8}, 0},
+      {"start on 9 alone", {{"BLOBMAZE_PAD_START", "9"}}, {9}, {6}, {3}, {}, {8}, 0},
+      {"sound takes A from start",
+       {{"BLOBMAZE_PAD_SOUND", "0"}},
+       {7},
+       {6},
+       {0},
+       {},
+       {8},
+       0},
+      {"no quit button", {{"BLOBMAZE_PAD_QUIT", "none"}}, {0, 7}, {}, {3}, {}, {8}, 0},
+      {"d-pad as buttons", {{"BLOBMAZE_PAD_UP", "11"}}, {0, 7}, {6}, {3}, {11}, {8}, 0},
+      {"pause on the shoulder buttons",
+       {{"BLOBMAZE_PAD_PAUSE", "4,5"}},
+       {0, 7},
+       {6},
+       {3},
+       {},
+       {4, 5},
+       0},
       {"a setting that does not read leaves the default",
        {{"BLOBMAZE_PAD_START", "start"}, {"BLOBMAZE_PAD_QUIT", "8"}},
        {0, 7},
        {8},
        {3},
+       {},
        {},
        1},
   };
@@ -310,6 +393,7 @@ TEST(PadSettings, ChangeTheMap) {
     EXPECT_EQ(map.raws(9), c.quit) << c.name;
     EXPECT_EQ(map.raws(113), c.sound) << c.name;
     EXPECT_EQ(map.raws(0), c.up) << c.name;
+    EXPECT_EQ(map.raws(host::pause_button), c.pause) << c.name;
     EXPECT_EQ(complaints.size(), c.complaints) << c.name;
   }
 }
