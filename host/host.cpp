@@ -1,12 +1,17 @@
 // The game on a desktop: a window in place of the handheld's screen, the
-// keyboard and a pad in place of its buttons.
+// keyboard and a pad in place of its buttons, and what a desktop player
+// expects on top: a window that fits the screen and can be resized or made
+// full screen, a pause, and a sound key that flips the sound once a tap.
 
 #include "host/host.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,6 +19,12 @@
 #include "host/icon.h"
 #include "host/keymap.h"
 #include "host/scale.h"
+#include "host/signs.h"
+#include "host/tap.h"
+
+// The game's sound switch: read, never written, for the sign that shows
+// its state after a tap.
+extern "C" int32_t sound_on;
 
 namespace {
 
@@ -22,19 +33,44 @@ const char title[] = "blobmaze";
 // How long a poll that finds nothing sleeps while the game waits for a
 // button, as it does on the start screen.
 const Uint32 wait_ms = 10;
+// How long the host sleeps between looks at the desktop while the game is
+// paused: the machine rests, and a key still takes no time to notice.
+const Uint32 paused_rest_ms = 25;
+// How long the sound switch's new state is shown.
+const Uint32 sign_ms = 1000;
 
 // The real window, and the surface of the handheld's size that the game
 // draws on instead.
 SDL_Surface *window;
 SDL_Surface *shadow;
-int scale = host::default_scale;
+int depth;               // the bits per pixel the game asked for
+int screen_w, screen_h;  // the desktop's size, 0 x 0 when not known
+int window_w, window_h;  // the window's size when it is not full screen
+bool fullscreen;
+bool resize_due;         // the player resized the window ...
+int resize_w, resize_h;  // ... to this
+bool stale;              // the window does not show what it should
 
 host::Translator &translator() {
   static host::Translator t;
   return t;
 }
 std::deque<SDL_Event> pending;
+host::Tap tap;
 bool flipped;
+bool draining;  // the game's drain has begun and found events so far
+
+// The sign of the sound switch: due once a tap has reached the game, and
+// shown from the end of that drain, when the switch has been worked.
+bool sign_due;
+bool sign_on;
+Uint32 sign_until;
+bool sign_shown;  // the window shows it
+
+// Why the game is paused: P or the pad's button, the window in the
+// background, or both.
+enum { paused_by_player = 1, paused_away = 2 };
+int paused;
 
 bool unset(const char *name) {
   const char *value = getenv(name);
@@ -53,17 +89,264 @@ void readpadmap() {
   translator() = host::Translator(map);
 }
 
-int windowscale() {
+// The window's scale: what the player asked for, or the default, as far
+// as the screen takes it.
+int windowscale(int width, int height) {
   const char *text = getenv("BLOBMAZE_SCALE");
-  if (text == nullptr || *text == '\0') return host::default_scale;
-  int factor = host::parsescale(text);
-  if (factor == 0) {
+  bool set = text != nullptr && *text != '\0';
+  int asked = set ? host::parsescale(text) : 0;
+  int scale = host::windowscale(asked, screen_w, screen_h, width, height);
+  if (set && asked == 0)
     fprintf(stderr,
             "blobmaze: BLOBMAZE_SCALE=%s is not a whole number from 1 to %d; using %d\n",
-            text, host::largest_scale, host::default_scale);
-    return host::default_scale;
+            text, host::largest_scale, scale);
+  else if (asked > scale)
+    fprintf(stderr,
+            "blobmaze: BLOBMAZE_SCALE=%d makes a %d x %d window, larger than the "
+            "%d x %d screen; using %d\n",
+            asked, width * asked, height * asked, screen_w, screen_h, scale);
+  return scale;
+}
+
+bool sameformat(const SDL_Surface *a, const SDL_Surface *b) {
+  const SDL_PixelFormat *f = a->format, *g = b->format;
+  return f->BitsPerPixel == g->BitsPerPixel && f->Rmask == g->Rmask &&
+         f->Gmask == g->Gmask && f->Bmask == g->Bmask;
+}
+
+// Opens the window, or fills the screen.  The surface SDL had before is
+// gone either way.
+bool openmode(int w, int h, bool full) {
+  Uint32 flags = SDL_SWSURFACE | (full ? SDL_FULLSCREEN : SDL_RESIZABLE);
+  window = __real_SDL_SetVideoMode(w, h, depth, flags);
+  if (window == NULL) return false;
+  // The game's pictures were made for the first window's pixels.
+  if (shadow != NULL && !sameformat(window, shadow)) return false;
+  fullscreen = (window->flags & SDL_FULLSCREEN) != 0;
+  // One press per press: keys held down are not repeated.
+  SDL_EnableKeyRepeat(0, 0);
+  stale = true;
+  return true;
+}
+
+// Full screen at the desktop's own size, so that the picture can fill it
+// in whole pixels, whichever SDL this is; the window's size when the
+// desktop's is not known.
+bool openfullscreen() {
+  if (screen_w > 0 && screen_h > 0) return openmode(screen_w, screen_h, true);
+  return openmode(window_w, window_h, true);
+}
+
+// Goes over to full screen or back to the window; if that cannot be done,
+// stays as it was.
+void switchmode(bool full, int w, int h) {
+  bool was_full = fullscreen;
+  if (full ? openfullscreen() : openmode(w, h, false)) return;
+  fprintf(stderr, "blobmaze: could not %s: %s\n",
+          full ? "fill the screen" : "change the window", SDL_GetError());
+  if (was_full ? openfullscreen() : openmode(window_w, window_h, false)) return;
+  fprintf(stderr, "blobmaze: the window is lost: %s\n", SDL_GetError());
+  window = NULL;
+}
+
+Uint32 colour(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(window->format, r, g, b); }
+
+// Fills a box of the picture's pixels, laid out in the window.
+void fillbox(const host::Box &b, const host::Layout &at, Uint32 pixel) {
+  SDL_Rect r;
+  r.x = (Sint16)(at.x + b.x * at.factor);
+  r.y = (Sint16)(at.y + b.y * at.factor);
+  r.w = (Uint16)(b.w * at.factor);
+  r.h = (Uint16)(b.h * at.factor);
+  SDL_FillRect(window, &r, pixel);
+}
+
+void drawsign(const host::Sign &sign, const host::Layout &at) {
+  fillbox(sign.panel, at, colour(0, 0, 0));
+  Uint32 ink = colour(255, 255, 255);
+  for (const host::Box &b : sign.ink) fillbox(b, at, ink);
+}
+
+// Black round the picture, where a window or screen is larger.
+void fillborders(const host::Layout &at, int w, int h) {
+  Uint32 black = colour(0, 0, 0);
+  SDL_Rect sides[4] = {
+      {0, 0, (Uint16)window->w, (Uint16)std::max(at.y, 0)},
+      {0, (Sint16)(at.y + h), (Uint16)window->w,
+       (Uint16)std::max(window->h - at.y - h, 0)},
+      {0, 0, (Uint16)std::max(at.x, 0), (Uint16)window->h},
+      {(Sint16)(at.x + w), 0, (Uint16)std::max(window->w - at.x - w, 0),
+       (Uint16)window->h},
+  };
+  for (SDL_Rect &r : sides)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(window, &r, black);
+}
+
+bool signshowing() {
+  return sign_shown && !paused && (Sint32)(sign_until - SDL_GetTicks()) > 0;
+}
+
+// Shows the game's last picture, blown up and centred, with the host's
+// signs over it.
+int present() {
+  stale = false;
+  if (window == NULL || shadow == NULL) return -1;
+  host::Layout at = host::fit(window->w, window->h, shadow->w, shadow->h);
+  fillborders(at, shadow->w * at.factor, shadow->h * at.factor);
+
+  // Only a window smaller than the picture cuts it, and then at factor 1.
+  int sx = std::max(-at.x, 0), sy = std::max(-at.y, 0);
+  int dx = std::max(at.x, 0), dy = std::max(at.y, 0);
+  int w = std::min(shadow->w - sx, (window->w - dx) / at.factor);
+  int h = std::min(shadow->h - sy, (window->h - dy) / at.factor);
+  if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return -1;
+  if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) {
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    return -1;
   }
-  return factor;
+  int bytes = shadow->format->BytesPerPixel;
+  host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
+                    shadow->pitch, w, h, bytes,
+                    (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
+                    window->pitch, at.factor);
+  if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
+  if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+
+  sign_shown = signshowing();
+  if (sign_shown) drawsign(host::soundsign(sign_on, shadow->w), at);
+  if (paused) drawsign(host::pausesign(shadow->w, shadow->h), at);
+  return __real_SDL_Flip(window);
+}
+
+// A tap has reached the game, and the drain it came in is over: the
+// switch shows its new state.
+void settlesign() {
+  if (!sign_due) return;
+  sign_due = false;
+  sign_on = sound_on != 0;
+  sign_until = SDL_GetTicks() + sign_ms;
+  sign_shown = true;
+  stale = true;
+}
+
+void togglefullscreen() {
+  if (fullscreen)
+    switchmode(false, window_w, window_h);
+  else
+    switchmode(true, 0, 0);
+  // Some X servers show nothing of a new full screen until it is drawn.
+  present();
+}
+
+// The window's new size, once the player has let go of its edge.
+void applyresize() {
+  if (!resize_due) return;
+  resize_due = false;
+  if (fullscreen || window == NULL || shadow == NULL) return;
+  // Never smaller than the picture itself.
+  int w = std::max(resize_w, shadow->w), h = std::max(resize_h, shadow->h);
+  if (w == window->w && h == window->h) return;
+  switchmode(false, w, h);
+  if (!fullscreen && window != NULL) {
+    window_w = window->w;
+    window_h = window->h;
+  }
+}
+
+void pause(int why, bool on) {
+  int before = paused;
+  paused = on ? paused | why : paused & ~why;
+  if (paused != before) stale = true;
+}
+
+// One of the game's events, on its way: quitting works at any time, and
+// gets the game going again to do it; nothing else new reaches a paused
+// game.  The sound button goes by taps.
+void give(const SDL_Event &e) {
+  bool press = e.type == SDL_JOYBUTTONDOWN;
+  bool button = press || e.type == SDL_JOYBUTTONUP;
+  if (e.type == SDL_QUIT || (press && e.jbutton.button == host::hh_quit))
+    pause(paused_by_player | paused_away, false);
+  else if (paused && press)
+    return;
+  if (button && e.jbutton.button == host::hh_sound) {
+    if (press) tap.pressed();
+    return;
+  }
+  pending.push_back(e);
+}
+
+// One event from the desktop.
+void take(const SDL_Event &in) {
+  switch (in.type) {
+    case SDL_VIDEORESIZE:
+      resize_due = true;
+      resize_w = in.resize.w;
+      resize_h = in.resize.h;
+      return;
+    case SDL_VIDEOEXPOSE:
+      stale = true;
+      return;
+  }
+  std::vector<SDL_Event> out;
+  switch (translator().translate(in, &out)) {
+    case host::pause_command:
+      // P goes on from any pause, even one the window's focus made.
+      pause(paused_by_player | paused_away, !paused);
+      break;
+    case host::fullscreen_command:
+      togglefullscreen();
+      break;
+    case host::away_command:
+      pause(paused_away, true);
+      break;
+    case host::back_command:
+      pause(paused_away, false);
+      break;
+    case host::no_command:
+      break;
+  }
+  for (const SDL_Event &e : out) give(e);
+}
+
+void readevents() {
+  SDL_Event in;
+  while (__real_SDL_PollEvent(&in)) take(in);
+  applyresize();
+}
+
+// Keeps the game right here, inside its poll, until the player goes on or
+// quits: it sees no events and plays no frame.  Its sounds wait too.
+void holdwhilepaused() {
+  Mix_Pause(-1);
+  present();
+  while (paused) {
+    SDL_Delay(paused_rest_ms);
+    readevents();
+    if (stale) present();
+  }
+  Mix_Resume(-1);
+  present();
+}
+
+// The game's next event: the sound button's tap first, then the rest in
+// the order they came.
+bool nextevent(SDL_Event *e) {
+  host::Tap::Step step = tap.next();
+  if (step != host::Tap::none) {
+    bool press = step == host::Tap::press;
+    *e = SDL_Event();
+    e->jbutton.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e->jbutton.which = 0;
+    e->jbutton.button = host::hh_sound;
+    e->jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
+    if (press) sign_due = true;
+    return true;
+  }
+  if (pending.empty()) return false;
+  *e = pending.front();
+  pending.pop_front();
+  return true;
 }
 
 // With a display named and no video driver asked for, SDL that cannot open
@@ -106,68 +389,74 @@ int __wrap_SDL_Init(Uint32 flags) {
 }
 
 // The game asks for the handheld's screen; it gets a surface of that size
-// and depth, and the player a window some times bigger.
+// and depth, and the player a window some times bigger, or the whole
+// screen.
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
   (void)flags;  // the handheld's: hardware, full screen, double buffered
-  scale = windowscale();
-  Uint32 window_flags = SDL_SWSURFACE;
-  if (setting("BLOBMAZE_FULLSCREEN")) window_flags |= SDL_FULLSCREEN;
+  depth = bpp;
+  if (window == NULL) {
+    // Before a window of ours is open, SDL tells the desktop's size.
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    screen_w = info ? info->current_w : 0;
+    screen_h = info ? info->current_h : 0;
+  }
+  int scale = windowscale(width, height);
+  window_w = width * scale;
+  window_h = height * scale;
 
   host::seticon();
   SDL_WM_SetCaption(title, title);
-  SDL_Surface *opened =
-      __real_SDL_SetVideoMode(width * scale, height * scale, bpp, window_flags);
-  if (opened == NULL && (window_flags & SDL_FULLSCREEN))
-    opened = __real_SDL_SetVideoMode(width * scale, height * scale, bpp, SDL_SWSURFACE);
-  if (opened == NULL) return NULL;
+  if (shadow != NULL) {
+    SDL_FreeSurface(shadow);
+    shadow = NULL;
+  }
+  bool opened = setting("BLOBMAZE_FULLSCREEN") && openfullscreen();
+  if (!opened && !openmode(window_w, window_h, false)) return NULL;
 
   // The same pixel format as the window, so that pictures the game
   // converts for the screen suit the surface it draws on.
-  const SDL_PixelFormat *f = opened->format;
-  SDL_Surface *made = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, f->BitsPerPixel,
-                                           f->Rmask, f->Gmask, f->Bmask, f->Amask);
-  if (made == NULL) return NULL;
-  if (f->palette) SDL_SetColors(made, f->palette->colors, 0, f->palette->ncolors);
-  if (shadow) SDL_FreeSurface(shadow);
-  shadow = made;
-  window = opened;
-  // One press per press: keys held down are not repeated.
-  SDL_EnableKeyRepeat(0, 0);
+  const SDL_PixelFormat *f = window->format;
+  shadow = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, f->BitsPerPixel, f->Rmask,
+                                f->Gmask, f->Bmask, f->Amask);
+  if (shadow == NULL) return NULL;
+  if (f->palette) SDL_SetColors(shadow, f->palette->colors, 0, f->palette->ncolors);
+  // Some X servers show nothing of a new full screen unless it is drawn
+  // at once.
+  present();
   return shadow;
 }
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
+  if (surface == NULL || surface != shadow) return __real_SDL_Flip(surface);
   flipped = true;
-  if (surface == NULL || surface != shadow || window == NULL)
-    return __real_SDL_Flip(surface);
-
-  if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return -1;
-  if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) {
-    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-    return -1;
-  }
-  host::scalepixels(shadow->pixels, shadow->pitch, shadow->w, shadow->h,
-                    shadow->format->BytesPerPixel, window->pixels, window->pitch, scale);
-  if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
-  if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-  return __real_SDL_Flip(window);
+  settlesign();
+  return present();
 }
 
+// The game reads events until a poll finds none: that is one drain, and
+// the sound switch is worked at its end.
 int __wrap_SDL_PollEvent(SDL_Event *event) {
-  std::vector<SDL_Event> translated;
-  SDL_Event in;
-  while (pending.empty() && __real_SDL_PollEvent(&in)) {
-    translator().translate(in, &translated);
-    pending.insert(pending.end(), translated.begin(), translated.end());
-    translated.clear();
+  if (!draining) {
+    draining = true;
+    settlesign();
+    if (sign_shown != signshowing()) stale = true;
   }
-  if (!pending.empty()) {
-    if (event != NULL) {
-      *event = pending.front();
-      pending.pop_front();
-    }
+  readevents();
+  if (paused) holdwhilepaused();
+  if (stale) present();
+
+  SDL_Event e;
+  if (nextevent(&e)) {
+    // Asked without a place to put it, the event stays for later.
+    if (event != NULL)
+      *event = e;
+    else
+      pending.push_front(e);
     return 1;
   }
+  if (event == NULL) return 0;
+  draining = false;
+  tap.drained();
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game is only waiting for a button: let the machine rest.
   if (!flipped) SDL_Delay(wait_ms);

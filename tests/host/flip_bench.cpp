@@ -13,6 +13,11 @@
 #include "host/host.h"
 #include "host/scale.h"
 
+// The game's sound switch, which the host reads for its sign.
+extern "C" {
+int32_t sound_on = 1;
+}
+
 namespace {
 
 void Scale(benchmark::State &state) {

@@ -1,20 +1,41 @@
 // The host's SDL calls on SDL's dummy video driver: the window, the
-// picture blown up into it, the events, and resting while the game waits.
+// picture blown up into it, the events, resting while the game waits, the
+// sound key's taps, pausing, resizing and full screen.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "host/scale.h"
+#include "host/signs.h"
 
-// This test is linked with --wrap=SDL_Delay too, so the host's rests are
-// counted instead of slept.
+// This test is linked with --wrap=SDL_Delay and --wrap=SDL_GetTicks too:
+// the host's rests are counted instead of slept, on a clock of the test's
+// own, and a test can act at a rest, as a player would while the host
+// waits.
 namespace {
 int delays;
+std::vector<Uint32> rests;
+Uint32 now = 1000;
+std::function<void(int)> atrest;  // called with the number of the rest
+}  // namespace
+extern "C" {
+void __wrap_SDL_Delay(Uint32 ms) {
+  delays++;
+  rests.push_back(ms);
+  now += ms;
+  if (atrest) atrest((int)rests.size());
 }
-extern "C" void __wrap_SDL_Delay(Uint32) { delays++; }
+Uint32 __wrap_SDL_GetTicks(void) { return now; }
+
+// The game's sound switch, which the host reads for its sign; the drains
+// below work it as the game does.
+int32_t sound_on = 1;
+}
 
 namespace {
 
@@ -28,14 +49,57 @@ void headless() {
   unsetenv("BLOBMAZE_FULLSCREEN");
 }
 
+SDL_Event keyevent(bool down, SDLKey sym, SDLMod mod = KMOD_NONE) {
+  SDL_Event e = {};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  return e;
+}
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
+void press(SDLKey sym, SDLMod mod = KMOD_NONE) { push(keyevent(true, sym, mod)); }
+void release(SDLKey sym) { push(keyevent(false, sym)); }
+void tap(SDLKey sym, SDLMod mod = KMOD_NONE) {
+  press(sym, mod);
+  release(sym);
+}
+
+SDL_Event focus(bool gain, Uint8 state) {
+  SDL_Event e = {};
+  e.type = SDL_ACTIVEEVENT;
+  e.active.gain = gain;
+  e.active.state = state;
+  return e;
+}
+
+SDL_Event quitevent() {
+  SDL_Event e = {};
+  e.type = SDL_QUIT;
+  return e;
+}
+
+const Uint16 black = 0x0000, white = 0xFFFF;
+
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     headless();
     unsetenv("BLOBMAZE_SCALE");
     ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    atrest = nullptr;
+    rests.clear();
+    sound_on = 1;
   }
-  void TearDown() override { SDL_Quit(); }
+  void TearDown() override {
+    // The host's state outlives SDL: leave no tap half-way for the next
+    // test.
+    atrest = nullptr;
+    drain();
+    drain();
+    SDL_Quit();
+  }
 
   SDL_Surface *open() {
     SDL_Surface *screen = __wrap_SDL_SetVideoMode(256, 128, 16, handheld_flags);
@@ -43,21 +107,66 @@ class Window : public ::testing::Test {
     return screen;
   }
 
-  // Reads whatever the host has for the game now.
+  // One of the game's drains: reads whatever the host has for it, then
+  // works the sound switch as the game does.
   std::vector<std::string> drain() {
     std::vector<std::string> seen;
     SDL_Event e;
     while (__wrap_SDL_PollEvent(&e)) {
-      if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP)
-        seen.push_back((e.type == SDL_JOYBUTTONDOWN ? "+" : "-") +
-                       std::to_string(e.jbutton.button));
-      else if (e.type == SDL_QUIT)
+      if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) {
+        bool down = e.type == SDL_JOYBUTTONDOWN;
+        seen.push_back((down ? "+" : "-") + std::to_string(e.jbutton.button));
+        if (e.jbutton.button == 113) q_down = down;
+      } else if (e.type == SDL_QUIT) {
         seen.push_back("quit");
-      else
+      } else {
         seen.push_back("event " + std::to_string(e.type));
+      }
     }
+    if (q_down) sound_on = !sound_on;
     return seen;
   }
+
+  // A picture for the game's screen, every pixel its own, shown.
+  void drawandflip(SDL_Surface *screen) {
+    for (int y = 0; y < screen->h; y++) {
+      Uint16 *row = (Uint16 *)((Uint8 *)screen->pixels + y * screen->pitch);
+      for (int x = 0; x < screen->w; x++) row[x] = (Uint16)(x * 131 + y * 7 + 1);
+    }
+    ASSERT_EQ(__wrap_SDL_Flip(screen), 0);
+  }
+
+  // The pixels of the window that are not the game's picture as laid out,
+  // black round it, with these signs over it.
+  int wrongpixels(SDL_Surface *screen, const host::Layout &at,
+                  const std::vector<host::Sign> &signs = {}) {
+    std::vector<Uint16> want(screen->w * screen->h);
+    for (int y = 0; y < screen->h; y++)
+      for (int x = 0; x < screen->w; x++)
+        want[y * screen->w + x] =
+            ((Uint16 *)((Uint8 *)screen->pixels + y * screen->pitch))[x];
+    auto paint = [&](const host::Box &b, Uint16 colour) {
+      for (int y = b.y; y < b.y + b.h; y++)
+        for (int x = b.x; x < b.x + b.w; x++) want[y * screen->w + x] = colour;
+    };
+    for (const host::Sign &sign : signs) {
+      paint(sign.panel, black);
+      for (const host::Box &b : sign.ink) paint(b, white);
+    }
+    SDL_Surface *window = SDL_GetVideoSurface();
+    int wrong = 0;
+    for (int y = 0; y < window->h; y++) {
+      const Uint16 *row = (const Uint16 *)((Uint8 *)window->pixels + y * window->pitch);
+      for (int x = 0; x < window->w; x++) {
+        int px = (x - at.x) / at.factor, py = (y - at.y) / at.factor;
+        bool inside = x >= at.x && y >= at.y && px < screen->w && py < screen->h;
+        if (row[x] != (inside ? want[py * screen->w + px] : black)) wrong++;
+      }
+    }
+    return wrong;
+  }
+
+  bool q_down = false;
 };
 
 TEST(Display, MissingOneIsSaidPlainly) {
@@ -135,13 +244,8 @@ TEST_F(Window, ScaleSetting) {
 TEST_F(Window, FlipShowsTheGamesPictureScaled) {
   SDL_Surface *screen = open();
   ASSERT_NE(screen, nullptr);
+  drawandflip(screen);
   SDL_Surface *window = SDL_GetVideoSurface();
-  for (int y = 0; y < screen->h; y++) {
-    Uint16 *row = (Uint16 *)((Uint8 *)screen->pixels + y * screen->pitch);
-    for (int x = 0; x < screen->w; x++) row[x] = (Uint16)(x * 131 + y * 7 + 1);
-  }
-  ASSERT_EQ(__wrap_SDL_Flip(screen), 0);
-
   int wrong = 0;
   for (int y = 0; y < window->h; y++) {
     const Uint16 *row = (const Uint16 *)((Uint8 *)window->pixels + y * window->pitch);
@@ -149,6 +253,226 @@ TEST_F(Window, FlipShowsTheGamesPictureScaled) {
       if (row[x] != (Uint16)((x / 3) * 131 + (y / 3) * 7 + 1)) wrong++;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Window, ResizedShowsThePictureScaledAndCentred) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  struct Case {
+    int w, h;                // asked for by the player
+    int window_w, window_h;  // what the window becomes
+    host::Layout at;
+  } cases[] = {
+      {900, 500, 900, 500, {3, 66, 58}},
+      {600, 400, 600, 400, {2, 44, 72}},
+      {1024, 256, 1024, 256, {2, 256, 0}},
+      {100, 50, 256, 128, {1, 0, 0}},  // never smaller than the picture
+      {768, 384, 768, 384, {3, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = c.w;
+    e.resize.h = c.h;
+    push(e);
+    EXPECT_EQ(drain(), std::vector<std::string>{}) << c.w << " x " << c.h;
+    SDL_Surface *window = SDL_GetVideoSurface();
+    EXPECT_EQ(window->w, c.window_w) << c.w << " x " << c.h;
+    EXPECT_EQ(window->h, c.window_h) << c.w << " x " << c.h;
+    drawandflip(screen);
+    EXPECT_EQ(wrongpixels(screen, c.at), 0) << c.w << " x " << c.h;
+  }
+}
+
+// On the dummy driver the desktop's size is not known, so full screen has
+// the window's; what a real screen gets is the window test's to show.
+TEST_F(Window, FullScreenComesAndGoesWithF11AndAltEnter) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  drain();
+  struct Step {
+    SDLKey key;
+    SDLMod mod;
+    bool fullscreen;
+  } steps[] = {
+      {SDLK_F11, KMOD_NONE, true},
+      {SDLK_RETURN, KMOD_LALT, false},
+      {SDLK_KP_ENTER, KMOD_RALT, true},
+      {SDLK_F11, KMOD_NONE, false},
+  };
+  for (const Step &s : steps) {
+    tap(s.key, s.mod);
+    EXPECT_EQ(drain(), std::vector<std::string>{}) << "the game sees nothing of it";
+    SDL_Surface *window = SDL_GetVideoSurface();
+    EXPECT_EQ((window->flags & SDL_FULLSCREEN) != 0, s.fullscreen) << s.key;
+    EXPECT_EQ(window->w, 768);
+    drawandflip(screen);
+    EXPECT_EQ(wrongpixels(screen, {3, 0, 0}), 0) << s.key;
+  }
+}
+
+TEST_F(Window, SoundKeyIsOneDrainOfTheButtonPerPress) {
+  ASSERT_NE(open(), nullptr);
+  drain();
+  using Seen = std::vector<std::string>;
+  // Held for a while: the press in one drain, the release in the next.
+  press(SDLK_q);
+  EXPECT_EQ(drain(), Seen{"+113"});
+  EXPECT_EQ(sound_on, 0);
+  EXPECT_EQ(drain(), Seen{"-113"});
+  EXPECT_EQ(drain(), Seen{});
+  release(SDLK_q);
+  EXPECT_EQ(drain(), Seen{});
+  EXPECT_EQ(sound_on, 0);
+  // Pressed and let go between two drains, among other keys.
+  press(SDLK_RIGHT);
+  tap(SDLK_q);
+  release(SDLK_RIGHT);
+  EXPECT_EQ(drain(), (Seen{"+113", "+6", "-6"}));
+  EXPECT_EQ(drain(), Seen{"-113"});
+  EXPECT_EQ(sound_on, 1);
+}
+
+// The sign shows the switch as the game left it after the drain, for a
+// second, even while the game only waits and shows no new picture.
+TEST_F(Window, SoundSignShowsTheNewStateForASecond) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  drawandflip(screen);
+  drain();
+  const host::Layout at = {3, 0, 0};
+
+  tap(SDLK_q);
+  drain();
+  ASSERT_EQ(sound_on, 0);
+  drain();  // the next drain shows it
+  EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(false, 256)}), 0);
+  now += 900;
+  drain();
+  EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(false, 256)}), 0);
+  now += 100;
+  drain();
+  EXPECT_EQ(wrongpixels(screen, at), 0) << "gone after a second";
+
+  // In play the frame's picture carries it.
+  tap(SDLK_q);
+  drain();
+  drawandflip(screen);
+  EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(true, 256)}), 0);
+}
+
+// Paused, the game stays inside its poll: the host rests and shows
+// "Paused" until the player goes on.  What happened meanwhile reaches the
+// game as releases only.
+TEST_F(Window, PauseHoldsTheGameInItsPoll) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  drawandflip(screen);
+  using Seen = std::vector<std::string>;
+  press(SDLK_d);
+  EXPECT_EQ(drain(), Seen{"+6"});
+
+  int wrong_while_paused = -1;
+  atrest = [&](int rest) {
+    if (rest == 1) {
+      wrong_while_paused = wrongpixels(screen, {3, 0, 0}, {host::pausesign(256, 128)});
+      press(SDLK_SPACE);
+      release(SDLK_d);
+      tap(SDLK_q);
+      press(SDLK_LEFT);
+    }
+    if (rest == 5) tap(SDLK_p);
+  };
+  rests.clear();
+  tap(SDLK_p);
+  EXPECT_EQ(drain(), Seen{"-6"});
+  EXPECT_EQ(wrong_while_paused, 0) << "\"Paused\" over the picture";
+  EXPECT_GE(rests.size(), 5u);
+  EXPECT_EQ(sound_on, 1);
+  EXPECT_EQ(wrongpixels(screen, {3, 0, 0}), 0) << "and gone after";
+
+  // A key pressed during the pause counts from its next press.
+  atrest = nullptr;
+  release(SDLK_LEFT);
+  press(SDLK_LEFT);
+  EXPECT_EQ(drain(), (Seen{"-2", "+2"}));
+}
+
+TEST_F(Window, FocusPausesUntilItComesBack) {
+  ASSERT_NE(open(), nullptr);
+  drain();
+  struct Case {
+    const char *name;
+    std::vector<SDL_Event> before;  // what pauses
+    SDL_Event after;                // at the third rest
+    bool held;
+  } cases[] = {
+      {"keyboard lost, then back",
+       {focus(false, SDL_APPINPUTFOCUS)},
+       focus(true, SDL_APPINPUTFOCUS),
+       true},
+      {"minimised, then back",
+       {focus(false, SDL_APPACTIVE | SDL_APPINPUTFOCUS)},
+       focus(true, SDL_APPINPUTFOCUS),
+       true},
+      {"keyboard lost, then P",
+       {focus(false, SDL_APPINPUTFOCUS)},
+       keyevent(true, SDLK_p),
+       true},
+      {"the mouse pointer left: no pause",
+       {focus(false, SDL_APPMOUSEFOCUS)},
+       focus(true, SDL_APPMOUSEFOCUS),
+       false},
+  };
+  for (const Case &c : cases) {
+    SDL_Event after = c.after;
+    atrest = [&](int rest) {
+      if (rest == 3) push(after);
+    };
+    rests.clear();
+    for (const SDL_Event &e : c.before) push(e);
+    EXPECT_EQ(drain(), std::vector<std::string>{}) << c.name;
+    // Held, the host rests 3 times before anything comes; else only the
+    // drain's own rest.
+    EXPECT_EQ(rests.size() > 1, c.held) << c.name;
+    atrest = nullptr;
+    drain();
+  }
+}
+
+// Quitting works while paused, and lets the game go to do it.
+TEST_F(Window, QuitWorksWhilePaused) {
+  ASSERT_NE(open(), nullptr);
+  drain();
+  struct Case {
+    const char *name;
+    SDL_Event pause, quit;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"P, then the window closed", keyevent(true, SDLK_p), quitevent(), {"quit"}},
+      {"P, then Escape", keyevent(true, SDLK_p), keyevent(true, SDLK_ESCAPE), {"+9"}},
+      {"in the background, then closed",
+       focus(false, SDL_APPINPUTFOCUS),
+       quitevent(),
+       {"quit"}},
+  };
+  for (const Case &c : cases) {
+    SDL_Event quit = c.quit;
+    atrest = [&](int rest) {
+      if (rest == 2) push(quit);
+    };
+    rests.clear();
+    push(c.pause);
+    EXPECT_EQ(drain(), c.seen) << c.name;
+    EXPECT_EQ(rests.size(), 3u) << c.name << ": two rests paused, one for the drain";
+    atrest = nullptr;
+    rests.clear();
+    drain();
+    EXPECT_EQ(rests.size(), 1u) << c.name << ": no longer paused";
+    release(SDLK_p);
+    release(SDLK_ESCAPE);
+    drain();
+  }
 }
 
 TEST_F(Window, KeysComeAsTheHandheldsButtons) {
@@ -175,6 +499,12 @@ TEST_F(Window, KeysComeAsTheHandheldsButtons) {
   // Asked without a place to put it, the next event stays for later.
   EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
   EXPECT_EQ(drain(), (std::vector<std::string>{"+8", "-8", "+9", "quit"}));
+  // So does the sound key's.
+  tap(SDLK_q);
+  EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
+  EXPECT_EQ(drain(), (std::vector<std::string>{"+113"}));
+  EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
+  EXPECT_EQ(drain(), (std::vector<std::string>{"-113"}));
 }
 
 // The game polls without a pause on the start screen; play frames poll
