@@ -50,6 +50,12 @@ bool fullscreen;
 bool resize_due;         // the player resized the window ...
 int resize_w, resize_h;  // ... to this
 bool stale;              // the window does not show what it should
+// A new window or screen is drawn again and again for a moment: some X
+// servers lose what is drawn while a full screen is still being set up.
+const Uint32 settle_ms = 1000;
+Uint32 settle_until;
+
+bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
 
 host::Translator &translator() {
   static host::Translator t;
@@ -126,6 +132,7 @@ bool openmode(int w, int h, bool full) {
   // One press per press: keys held down are not repeated.
   SDL_EnableKeyRepeat(0, 0);
   stale = true;
+  settle_until = SDL_GetTicks() + settle_ms;
   return true;
 }
 
@@ -234,7 +241,6 @@ void togglefullscreen() {
     switchmode(false, window_w, window_h);
   else
     switchmode(true, 0, 0);
-  // Some X servers show nothing of a new full screen until it is drawn.
   present();
 }
 
@@ -323,7 +329,7 @@ void holdwhilepaused() {
   while (paused) {
     SDL_Delay(paused_rest_ms);
     readevents();
-    if (stale) present();
+    if (stale || settling()) present();
   }
   Mix_Resume(-1);
   present();
@@ -420,8 +426,6 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
                                 f->Gmask, f->Bmask, f->Amask);
   if (shadow == NULL) return NULL;
   if (f->palette) SDL_SetColors(shadow, f->palette->colors, 0, f->palette->ncolors);
-  // Some X servers show nothing of a new full screen unless it is drawn
-  // at once.
   present();
   return shadow;
 }
@@ -443,7 +447,7 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   }
   readevents();
   if (paused) holdwhilepaused();
-  if (stale) present();
+  if (stale || settling()) present();
 
   SDL_Event e;
   if (nextevent(&e)) {
