@@ -25,7 +25,7 @@ web_packages="emscripten"
 # the web page test's browser.
 test_packages="
   zlib1g-dev libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils evilwm
   python3 python3-pil
   file desktop-file-utils appstream lintian
   clang-14 libclang-rt-14-dev
