@@ -24,13 +24,17 @@ Controls:           keyboard                  gamepad
   walk              arrow keys, or O E K D    d-pad or left stick
   start             Space or Enter            Start (7) or A (0)
   quit              Escape, or close window   Back (6)
-  sound on or off   Q                         Y (3)
+  sound on or off   Q, once a press           Y (3)
+  pause, go on      P                         Guide (8)
+  full screen       F11 or Alt+Enter
+The game pauses too while its window is in the background.
 
 Environment:
-  BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3)
-  BLOBMAZE_FULLSCREEN=1   fill the screen
+  BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3, or as
+                          much as the screen takes)
+  BLOBMAZE_FULLSCREEN=1   start full screen
   BLOBMAZE_PAD_START, BLOBMAZE_PAD_QUIT, BLOBMAZE_PAD_SOUND, BLOBMAZE_PAD_UP,
-  BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT
+  BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT, BLOBMAZE_PAD_PAUSE
                           the gamepad's buttons for one control: a comma
                           list of the pad's button numbers, or none
   SDL_VIDEODRIVER=dummy   play without a window (and unseen)
