@@ -9,13 +9,16 @@
 extern "C" {
 // Says plainly when there is no display to open a window on.
 int __wrap_SDL_Init(Uint32 flags);
-// Opens a window BLOBMAZE_SCALE times the size asked for and hands back a
+// Opens a window some whole times the size asked for (BLOBMAZE_SCALE, as
+// far as the screen takes it), or the full screen, and hands back a
 // surface of the size asked for, in the window's pixel format.
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
-// Blows that surface up into the window and shows it.
+// Blows that surface up into the window, centred, with the host's signs
+// over it, and shows it.
 int __wrap_SDL_Flip(SDL_Surface *surface);
-// The keyboard and pad as the handheld's buttons; rests while the game
-// only waits for one.
+// The keyboard and pad as the handheld's buttons, the sound key by taps;
+// rests while the game only waits for one, and holds the game here while
+// it is paused.  Resizing and full screen are done here too.
 int __wrap_SDL_PollEvent(SDL_Event *event);
 // The first pad plugged in, whichever joystick the game asks for.
 SDL_Joystick *__wrap_SDL_JoystickOpen(int index);
