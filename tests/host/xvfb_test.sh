@@ -211,12 +211,14 @@ hold() {
 
 # tap SECONDS PLACE: holds Q that long, then waits until the game has
 # seen the release (q_down clear).  Says how often sound_on changed
-# meanwhile.  After a short tap, while the sign still shows (for a second
-# from the press), keeps the sign's picture for each state.
+# meanwhile.  The sign shows for a second from the change: if a shot
+# catches it in time, it is kept for that state, and must look the same
+# each time.
 changed() { [ "$(wc -l <"$out/watch.txt")" -gt 1 ]; }
 watched() { [ "$(tail -n1 "$out/watch.txt" | cut -d' ' -f2)" = "$(var sound_on)" ]; }
+ms() { echo $(($(date +%s%N) / 1000000)); }
 tap() {
-  local seconds=$1 place=$2 changes state
+  local seconds=$1 place=$2 changes state seen_at
   waitfor "no sound sign shows" nosoundsign before-tap
   rm -f "$out/watch.txt"
   python3 "$here/gamevars.py" "$game_pid" "$game" watch sound_on >"$out/watch.txt" &
@@ -226,6 +228,19 @@ tap() {
   sleep "$seconds"
   xdotool keyup q
   waitfor "sound_on changes" changed
+  seen_at=$(ms)
+  until soundsign tap; do
+    [ $(($(ms) - seen_at)) -lt 700 ] || break
+  done
+  state=$(tail -n1 "$out/watch.txt" | cut -d' ' -f2)
+  if sign tap 197 2 57 11; then
+    if [ -e "$out/sign-$state.png" ]; then
+      [ "$(compare -metric AE "$out/tap-sign.png" "$out/sign-$state.png" null: 2>&1)" = 0 ] ||
+        fail "the sign for sound_on=$state is not the same each time"
+    else
+      cp "$out/tap-sign.png" "$out/sign-$state.png"
+    fi
+  fi
   waitfor "the game sees Q let go" is q_down 0
   waitfor "the watch has seen all" watched
   kill "$watch_pid"
@@ -234,16 +249,6 @@ tap() {
   changes=$(($(wc -l <"$out/watch.txt") - 1))
   echo "  Q held $seconds s $place: sound_on changed $changes time(s)"
   [ "$changes" = 1 ] || fail "a tap of $seconds s $place changed the sound $changes times"
-  # The same state, the same sign.
-  awk -v s="$seconds" 'BEGIN { exit !(s < 0.5) }' || return 0
-  waitfor "the sound sign shows" soundsign tap
-  state=$(var sound_on)
-  if [ -e "$out/sign-$state.png" ]; then
-    [ "$(compare -metric AE "$out/tap-sign.png" "$out/sign-$state.png" null: 2>&1)" = 0 ] ||
-      fail "the sign for sound_on=$state is not the same each time"
-  else
-    cp "$out/tap-sign.png" "$out/sign-$state.png"
-  fi
 }
 
 # Every frame of play starts by setting sec: frame_passes LAST says
@@ -340,6 +345,9 @@ changed=$(compare -metric AE "$out/play.png" "$out/moved.png" null: 2>&1)
 before=$(var sound_on)
 for seconds in 0.02 0.1 0.25 0.6 1.2; do tap "$seconds" "in play"; done
 [ "$(var sound_on)" != "$before" ] || fail "five taps left the sound as it was"
+for state in 0 1; do
+  [ -e "$out/sign-$state.png" ] || fail "no shot caught the sign for sound_on=$state"
+done
 [ "$(compare -metric AE "$out/sign-0.png" "$out/sign-1.png" null: 2>&1)" != 0 ] ||
   fail "the sign is the same for sound on and off"
 waitfor "the sound sign goes" nosoundsign nosign
