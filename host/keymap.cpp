@@ -59,7 +59,7 @@ int keybutton(SDLKey key) {
   return no_button;
 }
 
-Command keycommand(SDLKey key, SDLMod mod) {
+Command keycommand(SDLKey key, int mod) {
   switch (key) {
     case SDLK_p:
       return pause_command;

@@ -42,8 +42,9 @@ enum Command {
   back_command,        // the window has the keyboard again
 };
 
-// The host's command for a key pressed with these modifiers, or no_command.
-Command keycommand(SDLKey key, SDLMod mod);
+// The host's command for a key pressed with these modifiers (KMOD_ bits),
+// or no_command.
+Command keycommand(SDLKey key, int mod);
 
 // Directions as bits, so that a hat's diagonal holds two at once.
 enum Direction { dir_up = 1, dir_left = 2, dir_down = 4, dir_right = 8 };
