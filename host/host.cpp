@@ -12,15 +12,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "host/feed.h"
 #include "host/icon.h"
 #include "host/keymap.h"
 #include "host/scale.h"
 #include "host/signs.h"
-#include "host/tap.h"
 
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap.
@@ -61,8 +60,7 @@ host::Translator &translator() {
   static host::Translator t;
   return t;
 }
-std::deque<SDL_Event> pending;
-host::Tap tap;
+host::Feed feed;
 bool flipped;
 bool draining;  // the game's drain has begun and found events so far
 
@@ -72,11 +70,6 @@ bool sign_due;
 bool sign_on;
 Uint32 sign_until;
 bool sign_shown;  // the window shows it
-
-// Why the game is paused: P or the pad's button, the window in the
-// background, or both.
-enum { paused_by_player = 1, paused_away = 2 };
-int paused;
 
 bool unset(const char *name) {
   const char *value = getenv(name);
@@ -190,7 +183,7 @@ void fillborders(const host::Layout &at, int w, int h) {
 }
 
 bool signshowing() {
-  return sign_shown && !paused && (Sint32)(sign_until - SDL_GetTicks()) > 0;
+  return sign_shown && !feed.paused() && (Sint32)(sign_until - SDL_GetTicks()) > 0;
 }
 
 // Shows the game's last picture, blown up and centred, with the host's
@@ -221,7 +214,7 @@ int present() {
 
   sign_shown = signshowing();
   if (sign_shown) drawsign(host::soundsign(sign_on, shadow->w), at);
-  if (paused) drawsign(host::pausesign(shadow->w, shadow->h), at);
+  if (feed.paused()) drawsign(host::pausesign(shadow->w, shadow->h), at);
   return __real_SDL_Flip(window);
 }
 
@@ -259,29 +252,6 @@ void applyresize() {
   }
 }
 
-void pause(int why, bool on) {
-  int before = paused;
-  paused = on ? paused | why : paused & ~why;
-  if (paused != before) stale = true;
-}
-
-// One of the game's events, on its way: quitting works at any time, and
-// gets the game going again to do it; nothing else new reaches a paused
-// game.  The sound button goes by taps.
-void give(const SDL_Event &e) {
-  bool press = e.type == SDL_JOYBUTTONDOWN;
-  bool button = press || e.type == SDL_JOYBUTTONUP;
-  if (e.type == SDL_QUIT || (press && e.jbutton.button == host::hh_quit))
-    pause(paused_by_player | paused_away, false);
-  else if (paused && press)
-    return;
-  if (button && e.jbutton.button == host::hh_sound) {
-    if (press) tap.pressed();
-    return;
-  }
-  pending.push_back(e);
-}
-
 // One event from the desktop.
 void take(const SDL_Event &in) {
   switch (in.type) {
@@ -295,24 +265,11 @@ void take(const SDL_Event &in) {
       return;
   }
   std::vector<SDL_Event> out;
-  switch (translator().translate(in, &out)) {
-    case host::pause_command:
-      // P goes on from any pause, even one the window's focus made.
-      pause(paused_by_player | paused_away, !paused);
-      break;
-    case host::fullscreen_command:
-      togglefullscreen();
-      break;
-    case host::away_command:
-      pause(paused_away, true);
-      break;
-    case host::back_command:
-      pause(paused_away, false);
-      break;
-    case host::no_command:
-      break;
-  }
-  for (const SDL_Event &e : out) give(e);
+  host::Command c = translator().translate(in, &out);
+  if (c == host::fullscreen_command) togglefullscreen();
+  if (feed.command(c)) stale = true;
+  // Quitting ends a pause: the hold that ends shows the picture again.
+  for (const SDL_Event &e : out) feed.give(e);
 }
 
 void readevents() {
@@ -326,33 +283,13 @@ void readevents() {
 void holdwhilepaused() {
   Mix_Pause(-1);
   present();
-  while (paused) {
+  while (feed.paused()) {
     SDL_Delay(paused_rest_ms);
     readevents();
     if (stale || settling()) present();
   }
   Mix_Resume(-1);
   present();
-}
-
-// The game's next event: the sound button's tap first, then the rest in
-// the order they came.
-bool nextevent(SDL_Event *e) {
-  host::Tap::Step step = tap.next();
-  if (step != host::Tap::none) {
-    bool press = step == host::Tap::press;
-    *e = SDL_Event();
-    e->jbutton.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e->jbutton.which = 0;
-    e->jbutton.button = host::hh_sound;
-    e->jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
-    if (press) sign_due = true;
-    return true;
-  }
-  if (pending.empty()) return false;
-  *e = pending.front();
-  pending.pop_front();
-  return true;
 }
 
 // With a display named and no video driver asked for, SDL that cannot open
@@ -446,21 +383,14 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     if (sign_shown != signshowing()) stale = true;
   }
   readevents();
-  if (paused) holdwhilepaused();
+  if (feed.paused()) holdwhilepaused();
   if (stale || settling()) present();
 
-  SDL_Event e;
-  if (nextevent(&e)) {
-    // Asked without a place to put it, the event stays for later.
-    if (event != NULL)
-      *event = e;
-    else
-      pending.push_front(e);
-    return 1;
-  }
+  bool got = feed.next(event);
+  if (feed.tapped()) sign_due = true;
+  if (got) return 1;
   if (event == NULL) return 0;
   draining = false;
-  tap.drained();
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game is only waiting for a button: let the machine rest.
   if (!flipped) SDL_Delay(wait_ms);

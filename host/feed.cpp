@@ -1,0 +1,72 @@
+// What the game's event drains read.
+
+#include "host/feed.h"
+
+namespace host {
+
+bool Feed::command(Command c) {
+  int before = paused_;
+  switch (c) {
+    case pause_command:
+      paused_ = paused_ ? 0 : by_player;
+      break;
+    case away_command:
+      paused_ |= away;
+      break;
+    case back_command:
+      paused_ &= ~away;
+      break;
+    default:
+      break;
+  }
+  return paused_ != before;
+}
+
+void Feed::give(const SDL_Event &e) {
+  bool press = e.type == SDL_JOYBUTTONDOWN;
+  bool button = press || e.type == SDL_JOYBUTTONUP;
+  if (e.type == SDL_QUIT || (press && e.jbutton.button == hh_quit))
+    paused_ = 0;
+  else if (paused_ && press)
+    return;
+  if (button && e.jbutton.button == hh_sound) {
+    // Letting go of the key needs no word: the tap brings its release.
+    if (press) tap_.pressed();
+    return;
+  }
+  pending_.push_back(e);
+}
+
+bool Feed::next(SDL_Event *e) {
+  SDL_Event got;
+  Tap::Step step = tap_.next();
+  if (step != Tap::none) {
+    bool press = step == Tap::press;
+    got = SDL_Event();
+    got.jbutton.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    got.jbutton.which = 0;
+    got.jbutton.button = hh_sound;
+    got.jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
+    if (press) tapped_ = true;
+  } else if (!pending_.empty()) {
+    got = pending_.front();
+    pending_.pop_front();
+  } else {
+    // Only a look does not end the drain.
+    if (e != NULL) tap_.drained();
+    return false;
+  }
+  if (e != NULL)
+    *e = got;
+  else
+    pending_.push_front(got);
+  return true;
+}
+
+bool Feed::tapped() {
+  bool was = tapped_;
+  tapped_ = false;
+  return was;
+}
+
+}  // namespace host

@@ -1,0 +1,56 @@
+// What the game's event drains read: the handheld's buttons that the
+// player's keys and pad stand for, the sound button one tap at a time, and
+// nothing new while the game is paused.
+//
+// Plain bookkeeping with no calls into SDL: the desktop's event pump and
+// the web page's feed the game through it alike, each reading its own
+// events and holding the game in its own way while it is paused.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+
+#include "host/keymap.h"
+#include "host/tap.h"
+
+namespace host {
+
+class Feed {
+ public:
+  // Works the translator's commands that pause and go on: P (or the pad's
+  // pause button) pauses, or goes on from any pause; the window or page in
+  // the background pauses until it is back.  Other commands are the
+  // host's own and change nothing here.  Returns whether the pause began
+  // or ended.
+  bool command(Command c);
+
+  // One of the translator's events for the game.  Quitting works at any
+  // time, and ends a pause to do it; nothing else new reaches a paused
+  // game, so a press made during a pause is lost and its release goes
+  // through.  The sound button goes by taps.
+  void give(const SDL_Event &e);
+
+  // The game's next event: the sound button's tap first, then the rest in
+  // the order they came.  Asked without a place to put it (NULL), the
+  // event stays for the next read.  False when there is nothing: a drain
+  // that finds nothing has ended.
+  bool next(SDL_Event *e);
+
+  bool paused() const { return paused_ != 0; }
+
+  // Whether a press of the sound button has reached the game since the
+  // last time this was asked.
+  bool tapped();
+
+ private:
+  // Why the game is paused: the player's key, the background, or both.
+  enum { by_player = 1, away = 2 };
+
+  std::deque<SDL_Event> pending_;
+  Tap tap_;
+  int paused_ = 0;
+  bool tapped_ = false;
+};
+
+}  // namespace host
