@@ -37,7 +37,8 @@ mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
 game_sources="main.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
-host_sources="web/webhost.cpp web/testmode.cpp web/pixels.cpp host/keymap.cpp"
+host_sources="web/webhost.cpp web/testmode.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp
+  host/feed.cpp"
 
 # compile DIR FLAGS SOURCE...: one object a source, $jobs at a time.
 compile() {
@@ -60,10 +61,13 @@ for call in $wrapped; do linkflags="$linkflags -Wl,--wrap=$call"; done
 
 # ASYNCIFY lets the game's own loop wait in the browser; the packaged
 # HTML minifier is broken, so the page is left as written.  The pictures
-# are decoded by the browser as they are preloaded, for IMG_Load.
+# are decoded by the browser as they are preloaded, for IMG_Load.  The
+# sound switch's address is Module._sound_on, where the page's test reads
+# it.
 # shellcheck disable=SC2086
 em++ -O2 -o "$out/index.html" "$obj/main.o" "$obj"/host/*.o $linkflags \
   -sASYNCIFY -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMINIFY_HTML=0 \
+  -sEXPORTED_FUNCTIONS=_main,_sound_on \
   --shell-file web/shell.html --pre-js web/page.js \
   --use-preload-plugins --preload-file levels --preload-file gfx --preload-file sounds
 

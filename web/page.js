@@ -1,12 +1,15 @@
 // The page around the game: its canvas, the keys and buttons that reach
-// the game, the status line, and the hold a test may take on the game.
+// the game, the status line and the sound switch's, full screen, and the
+// hold a test may take on the game.
 // Runs before the game's own JavaScript, in the same scope.
 
 (function () {
   'use strict';
 
   var canvas = document.getElementById('canvas');
+  var lines = document.getElementById('lines');
   var statusline = document.getElementById('status');
+  var soundline = document.getElementById('sound');
   var again = document.getElementById('again');
   var pad = document.getElementById('pad');
   var params = new URLSearchParams(location.search);
@@ -31,6 +34,7 @@
       grants: 0,
       holding: false,
       waiting: false,
+      waits: 0,
       flips: 0,
       draw: function () {
         if (this.used < this.draws.length) return this.draws[this.used++];
@@ -82,8 +86,18 @@
     }
   };
   Module.noteWait = function () {
-    if (test) test.waiting = true;
+    if (test) {
+      test.waiting = true;
+      test.waits++;
+    }
   };
+
+  // What the web host (web/webhost.cpp) says of the game.
+  Module.showSound = function (on) {
+    soundline.textContent = on ? 'Sound on' : 'Sound off';
+    soundline.hidden = false;
+  };
+  Module.showPaused = function (paused) { say(paused ? 'Paused' : ''); };
 
   Module.onRuntimeInitialized = function () {
     if (test && test.level !== null)
@@ -96,6 +110,7 @@
     playing = false;
     releasepad();
     say(text);
+    soundline.hidden = true;
     pad.hidden = true;
     again.hidden = false;
   }
@@ -109,20 +124,50 @@
     if (audio && audio.state === 'suspended') audio.resume();
   }
 
+  // Full screen, and back: the page's own, which the browser grants only
+  // while it handles the player's key.  F11 is the browser's own full
+  // screen; either way the picture is fitted again (fit, below).
+  function togglefullscreen() {
+    var page = document.documentElement;
+    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    else if (page.requestFullscreen) page.requestFullscreen().catch(function () {});
+  }
+
   // The keyboard: a key the game knows goes to the game (and not to the
   // browser, which would scroll with the arrows); every other key is the
   // browser's.  Keys still held when the page loses the focus are let go.
   function passkey(event) {
     if (!playing) return;
+    if (event.type === 'keydown' && event.altKey && event.key === 'Enter' &&
+        !event.ctrlKey && !event.metaKey) {
+      event.preventDefault();
+      if (!event.repeat) togglefullscreen();
+      return;
+    }
     // With a modifier held, a key is the browser's shortcut.
     if (event.type === 'keydown' && (event.ctrlKey || event.altKey || event.metaKey)) return;
     if (!Module._webwantskey(SDL.lookupKeyCodeForEvent(event))) return;
+    // The browser repeats the press of a key held down; a held key is one
+    // press to the game (and P would pause and go on again and again).
+    if (event.repeat) {
+      event.preventDefault();
+      return;
+    }
     SDL.receiveEvent(event);
   }
   document.addEventListener('keydown', passkey);
   document.addEventListener('keyup', passkey);
+  // In the background the game pauses, and keys and buttons held are let
+  // go; it goes on when the page is back.
   window.addEventListener('blur', function (event) {
     releasepad();
+    if (playing) SDL.receiveEvent(event);
+  });
+  window.addEventListener('focus', function (event) {
+    if (playing) SDL.receiveEvent(event);
+  });
+  document.addEventListener('visibilitychange', function (event) {
+    if (document.hidden) releasepad();
     if (playing) SDL.receiveEvent(event);
   });
 
@@ -161,7 +206,7 @@
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.documentElement.clientWidth;
-    var below = pad.offsetHeight + statusline.offsetHeight + 48;
+    var below = pad.offsetHeight + lines.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));
     var style = document.documentElement.style;

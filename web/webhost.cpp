@@ -1,32 +1,41 @@
 // The game in a web browser: emscripten's SDL 1.2 emulation in place of
 // the handheld's SDL, the page's canvas for its screen, the keyboard and
-// the page's buttons for its buttons.
+// the page's buttons for its buttons, with the desktop's sound key by taps
+// and its pause.
 
 #include "web/webhost.h"
 
 #include <emscripten.h>
 #include <stdint.h>
 
-#include <deque>
 #include <vector>
 
+#include "host/feed.h"
 #include "host/keymap.h"
 #include "web/pixels.h"
+
+// The game's sound switch: read, never written, for the page's line that
+// shows it.
+extern "C" int32_t sound_on;
 
 namespace {
 
 // How long a poll that finds nothing gives the browser while the game
 // waits for a button, as it does on the start screen.
 const int wait_ms = 10;
+// How long the browser has between looks at the page's events while the
+// game is paused.
+const int paused_rest_ms = 25;
 
 // The page's canvas, and the depth the game asked for it.
 SDL_Surface *shown;
 int shown_depth = 32;
 
 host::Translator translator;
-std::deque<SDL_Event> pending;
+host::Feed feed;
 bool flipped;
 bool mixer_open;
+int sound_shown = -1;
 
 // Joystick 0 is the keyboard and the page's buttons; this stands for it.
 char keyboard_joystick;
@@ -63,11 +72,67 @@ void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
 
 EM_JS(void, pageflipped, (), { Module.noteFlip(); });
 EM_JS(void, pagewaits, (), { Module.noteWait(); });
+EM_JS(void, pagesound, (int on), { Module.showSound(on); });
+EM_JS(void, pagepaused, (int paused), { Module.showPaused(paused); });
 EM_JS(int, webaudio, (), {
   return typeof AudioContext != "undefined" || typeof webkitAudioContext != "undefined";
 });
 EM_JS(void, pagecursor, (int shown),
       { Module.canvas.style.cursor = shown ? "" : "none"; });
+
+namespace {
+
+// The page's focus and visibility, which the emulation tells as SDL 2's
+// window events: the page in the background, or back.
+host::Command windowcommand(const SDL_Event &in) {
+  switch (in.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:
+      return host::away_command;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_SHOWN:
+      return host::back_command;
+  }
+  return host::no_command;
+}
+
+// One event from the page.  Full screen is the page's own business: the
+// browser grants it only inside the key's handler (web/page.js).
+void take(const SDL_Event &in) {
+  std::vector<SDL_Event> out;
+  host::Command c =
+      in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
+  feed.command(c);
+  for (const SDL_Event &e : out) feed.give(e);
+}
+
+void readevents() {
+  SDL_Event in;
+  while (__real_SDL_PollEvent(&in)) take(in);
+}
+
+// Keeps the game right here, inside its poll, until the player goes on or
+// quits: it sees no events and plays no frame, its sounds wait, and the
+// browser has its turn.
+void holdwhilepaused() {
+  if (mixer_open) Mix_Pause(-1);
+  pagepaused(1);
+  while (feed.paused()) {
+    emscripten_sleep(paused_rest_ms);
+    readevents();
+  }
+  pagepaused(0);
+  if (mixer_open) Mix_Resume(-1);
+}
+
+// The page shows the sound switch as the game left it.
+void showsound() {
+  if (sound_on == sound_shown) return;
+  sound_shown = sound_on;
+  pagesound(sound_on);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -133,23 +198,14 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   return __real_SDL_Flip(surface);
 }
 
+// The game reads events until a poll finds none: that is one drain, and
+// the sound switch is worked at its end.
 int __wrap_SDL_PollEvent(SDL_Event *event) {
-  // The browser repeats the press of a key held down; the translator
-  // passes on only the first.
-  std::vector<SDL_Event> translated;
-  SDL_Event in;
-  while (pending.empty() && __real_SDL_PollEvent(&in)) {
-    translator.translate(in, &translated);
-    pending.insert(pending.end(), translated.begin(), translated.end());
-    translated.clear();
-  }
-  if (!pending.empty()) {
-    if (event != NULL) {
-      *event = pending.front();
-      pending.pop_front();
-    }
-    return 1;
-  }
+  showsound();
+  readevents();
+  if (feed.paused()) holdwhilepaused();
+  if (feed.next(event)) return 1;
+  if (event == NULL) return 0;
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game only waits for a button, and the page would freeze unless
   // the browser has its turn.
@@ -197,7 +253,10 @@ void __wrap_Mix_CloseAudio(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
-  return host::keybutton((SDLKey)key) != host::no_button;
+  // P pauses; F11 stays the browser's own full screen, and Alt+Enter is
+  // the page's (web/page.js).
+  return host::keybutton((SDLKey)key) != host::no_button ||
+         host::keycommand((SDLKey)key, 0) == host::pause_command;
 }
 
 }  // extern "C"

@@ -20,8 +20,9 @@ SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface);
 int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key);
 // Brings the finished picture to the screen's depth.
 int __wrap_SDL_Flip(SDL_Surface *surface);
-// The keyboard and the page's buttons as the handheld's buttons; hands
-// the browser its turn while the game only waits for one.
+// The keyboard and the page's buttons as the handheld's buttons, the sound
+// key by taps; hands the browser its turn while the game only waits for
+// one, and holds the game here while it is paused.
 int __wrap_SDL_PollEvent(SDL_Event *event);
 // The emulation has no joystick without a gamepad; the keyboard and the
 // page's buttons stand for joystick 0.
