@@ -239,9 +239,26 @@ async function wholescale(page, width) {
         `the picture is ${shown} pixels wide at ${ratio} device pixels a pixel`);
 }
 
+// Lets the start screen's wait look for a button a few more times.
+async function polls(page, count) {
+  const before = await page.evaluate(() => Module.blobmazeTest.waits);
+  await until(page, ([b, n]) => Module.blobmazeTest.waits >= b + n,
+              `looked for a button ${count} more times`, [before, count]);
+}
+
+// The game's sound switch, read from its memory.
+function soundon(page) {
+  return page.evaluate(() => HEAP32[Module._sound_on >> 2]);
+}
+
+// The line under the picture.
+async function says(page, text, what) {
+  await until(page, t => document.getElementById('status').textContent === t,
+              `said "${text}" ${what}`, text);
+}
+
 async function thanked(page) {
-  await until(page, () => document.getElementById('status').textContent === 'Thanks for playing',
-              'said "Thanks for playing"');
+  await says(page, 'Thanks for playing', 'at the end');
 }
 
 // The random draws that start-up makes in the game's tests (startdraws()
@@ -443,14 +460,146 @@ test('a key held when the page loses the focus is let go', async (browser, base)
   await page.keyboard.down('ArrowLeft');
   const pictures = [];
   for (let i = 0; i < 4; i++) {
-    if (i === 2) await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-    await frame(page);
+    if (i === 2) {
+      // The game pauses in its next drain, until the page is back.
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      const played = frame(page);
+      await says(page, 'Paused', 'when the page lost the focus');
+      await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+      await played;
+    } else {
+      await frame(page);
+    }
     pictures.push((await canvaspixels(page)).toString('base64'));
   }
   check(pictures[0] !== pictures[1], 'the held key did not walk');
   check(pictures[1] === pictures[2] && pictures[2] === pictures[3],
         'the player walked on after the page lost the focus');
   check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('each tap of Q flips the sound once, however long it is held', async (browser, base) => {
+  // Every ghost on (2, 2), walled in by floor cells.
+  const draws = new Array(1000).fill(0).join(',');
+  const {page, errors} = await open(browser, `${base}?test&draws=${draws}&level=${blobrow()}`);
+  await waiting(page, 1);
+  let on = 1;
+  const flippedonce = async what => {
+    on = 1 - on;
+    const got = await soundon(page);
+    check(got === on, `a tap ${what} left the sound ${got ? 'on' : 'off'}`);
+    const said = await page.textContent('#sound');
+    check(said === (on ? 'Sound on' : 'Sound off'), `the page says "${said}" ${what}`);
+  };
+  check(await page.textContent('#sound') === 'Sound on', 'the page does not say the sound is on');
+  // The start screen's wait drains again and again, some ten times in
+  // 100 ms.
+  for (const ms of [20, 150, 600]) {
+    await page.keyboard.down('q');
+    await page.waitForTimeout(ms);
+    await page.keyboard.up('q');
+    await polls(page, 3);
+    await flippedonce(`of ${ms} ms on the start screen`);
+  }
+  // Play drains once a frame.
+  await page.keyboard.press('Space');
+  await holding(page, 1);
+  for (const frames of [0, 1, 4]) {
+    await page.keyboard.down('q');
+    for (let i = 0; i < frames; i++) await frame(page);
+    await page.keyboard.up('q');
+    await frame(page);
+    await frame(page);
+    await flippedonce(`held through ${frames} frames of play`);
+  }
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => Module.blobmazeTest.grants++);
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('P pauses and goes on, so does the page in the background, and quitting works paused',
+     async (browser, base) => {
+  const {page, context, errors} = await open(browser, base);
+  await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+  await page.keyboard.press('Space');
+  const windowevent = type => page.evaluate(t => window.dispatchEvent(new Event(t)), type);
+  const hide = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const p = () => page.keyboard.press('p');
+  // Held, P comes again and again as the browser repeats it.
+  const pheld = async () => {
+    for (let i = 0; i < 4; i++) await page.keyboard.down('p');
+    await page.keyboard.up('p');
+  };
+  const ways = [
+    {name: 'P', pause: p, resume: p},
+    {name: 'P held', pause: pheld, resume: pheld},
+    {name: 'the page losing the focus', pause: () => windowevent('blur'),
+     resume: () => windowevent('focus')},
+    {name: 'the page hidden', pause: () => hide(true), resume: () => hide(false)},
+    {name: 'the page losing the focus, then P', pause: () => windowevent('blur'), resume: p},
+  ];
+  const flips = () => page.evaluate(() => Module.flipCount);
+  for (const w of ways) {
+    const before = await flips();
+    await until(page, b => Module.flipCount >= b + 3, 'played on', before);
+    await w.pause();
+    await says(page, 'Paused', `for ${w.name}`);
+    const paused = await flips();
+    await page.waitForTimeout(400);
+    const passed = (await flips()) - paused;
+    check(passed === 0, `${passed} frames passed while paused for ${w.name}`);
+    await w.resume();
+    await says(page, '', `after ${w.name}`);
+    await until(page, b => Module.flipCount >= b + 3, `went on after ${w.name}`, paused);
+  }
+
+  // The browser's own count of the time its main thread was busy, over a
+  // second of play and a second paused.
+  const session = await context.newCDPSession(page);
+  await session.send('Performance.enable');
+  const busy = async () => {
+    const {metrics} = await session.send('Performance.getMetrics');
+    return metrics.find(m => m.name === 'TaskDuration').value;
+  };
+  const second = async () => {
+    const before = await busy(), started = Date.now();
+    await page.waitForTimeout(1000);
+    return ((await busy()) - before) / ((Date.now() - started) / 1000);
+  };
+  const playing = await second();
+  await p();
+  await says(page, 'Paused', 'for P');
+  const resting = await second();
+  console.log(`     the page's main thread busy ${(playing * 100).toFixed(1)} % of the time ` +
+              `in play, ${(resting * 100).toFixed(1)} % paused`);
+  check(resting < 0.1, `paused, the page kept the browser busy ${(resting * 100).toFixed(1)} %`);
+  await page.keyboard.press('Escape');
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('Alt+Enter fills the screen and back, and Enter, Space and the keypad\'s Enter start',
+     async (browser, base) => {
+  for (const key of ['Enter', 'Space', 'NumpadEnter']) {
+    const {page, context, errors} = await open(browser, `${base}?test`);
+    await waiting(page, 1);
+    for (const full of [true, false]) {
+      await page.keyboard.press('Alt+Enter');
+      await until(page, f => !!document.fullscreenElement === f,
+                  full ? 'filled the screen' : 'left full screen', full);
+    }
+    await polls(page, 3);
+    const s = await teststate(page);
+    check(s.flips === 1 && s.waiting && !s.holding, 'Alt+Enter started the game');
+    await page.keyboard.press(key);
+    await holding(page, 1);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+    await context.close();
+  }
 });
 
 test('on a phone: the picture in whole pixels, and buttons that play', async (browser, base) => {
@@ -461,6 +610,10 @@ test('on a phone: the picture in whole pixels, and buttons that play', async (br
   await wholescale(page, 390);
   await page.tap('#pad [data-key="32"]');
   await until(page, () => Module.flipCount > 5, 'started play from the Start button');
+  for (const said of ['Paused', '']) {
+    await page.tap('#pad [data-key="80"]');
+    await says(page, said, 'after the Pause button');
+  }
   await page.tap('#pad [data-key="27"]');
   await thanked(page);
   check(!(await page.isVisible('#pad')), 'touch buttons left after the game ended');
