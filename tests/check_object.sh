@@ -1,63 +1,179 @@
 #!/bin/bash
-# Checks that main.o is plain C to its linker: every symbol it needs comes
-# from SDL, SDL_image, SDL_mixer or the C library, none from the C++
-# runtime, and the game's own names are there with C linkage.
-# Usage: check_object.sh main.o
+# Checks that main.o is plain C to its linker: everything it needs from
+# outside is on the list in object_imports.txt (SDL, SDL_image, SDL_mixer,
+# long-standing C library functions, the ABI's division helpers), nothing
+# comes from the C++ runtime, it allocates nothing, the game's own names
+# are there with C linkage, and "cc main.o -lSDL_image -lSDL_mixer -lSDL"
+# links it.
+#
+#   check_object.sh main.o
+#       an object for this machine, with its tools and libraries;
+#   check_object.sh --cross TRIPLET SYSROOT [--handheld | --legacy-abi] main.o
+#       an object for another machine, with TRIPLET-nm and friends and the
+#       libraries in SYSROOT.  --handheld holds it to what the handheld
+#       runs as well: no instruction beyond ARMv4T, ARM state, soft float,
+#       EABI, no position-independent code.  --legacy-abi is the same for
+#       the legacy ARM ABI (apcs-gnu), which no library here can link.
 set -u
+here=$(dirname "$0")
+triplet="" sysroot="" target=""
+while [ $# -gt 1 ]; do
+  case $1 in
+    --cross) triplet=$2 sysroot=$3 && shift 3 ;;
+    --handheld) target=eabi && shift ;;
+    --legacy-abi) target=legacy && shift ;;
+    *) break ;;
+  esac
+done
+if [ $# != 1 ] || { [ -n "$target" ] && [ -z "$triplet" ]; }; then
+  echo "usage: $0 [--cross TRIPLET SYSROOT [--handheld | --legacy-abi]] OBJECT" >&2
+  exit 2
+fi
 object=$1
+name=$(basename "$object")
+tool() { echo "${triplet:+$triplet-}$1"; }
+
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+say() { echo "$name: $*"; }
 
-libdir() { ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }'; }
-provided=$(
-  for lib in libSDL-1.2.so.0 libSDL_image-1.2.so.0 libSDL_mixer-1.2.so.0 libc.so.6; do
-    path=$(libdir "$lib")
-    [ -n "$path" ] || { echo "missing $lib" >&2; continue; }
-    nm -D --defined-only "$path" | awk '{ sub(/@.*/, "", $3); print $3 }'
-  done
-  nm --defined-only "$(gcc -print-file-name=libc_nonshared.a)" 2>/dev/null | awk 'NF == 3 { print $3 }'
-  # The compiler's own helpers, which every C link brings: on 32-bit ARM
-  # integer division is a call (__aeabi_idivmod and kin).
-  nm --defined-only "$(gcc -print-libgcc-file-name)" 2>/dev/null | awk 'NF == 3 { print $3 }'
-  echo _GLOBAL_OFFSET_TABLE_
-)
+[ -s "$object" ] || { fail "no object at $object"; exit 1; }
 
-for symbol in $(nm -u "$object" | awk '{ print $2 }'); do
+# ---------------------------------------------------------------------------
+# What it imports.
+
+library() {
+  if [ -z "$sysroot" ]; then
+    ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }'
+  else
+    find "$sysroot/lib" "$sysroot/usr/lib" -name "$1" 2>/dev/null | head -1
+  fi
+}
+
+# The list: names, and prefixes with the library that exports them.
+declare -A allowed exported
+declare -a prefixes
+while read -r entry lib; do
+  if [ -z "$lib" ]; then
+    allowed[$entry]=1
+  else
+    prefixes+=("${entry%\*}" "$lib")
+    path=$(library "$lib")
+    [ -n "$path" ] || fail "cannot find $lib to check the names taken from it"
+    while read -r symbol; do exported[$lib:$symbol]=1; done < <(
+      [ -n "$path" ] && "$(tool nm)" -D --defined-only "$path" | awk '{ sub(/@.*/, "", $3); print $3 }')
+  fi
+done < <(sed 's/#.*//' "$here/object_imports.txt" | awk 'NF')
+
+libraries=0 clib=0 helpers=""
+for symbol in $("$(tool nm)" -u "$object" | awk '{ print $2 }'); do
   case $symbol in
-    _Z* | __cxa* | __gxx*) fail "needs the C++ runtime: $symbol" ;;
+    _Z* | __cxa* | __gxx*) fail "needs the C++ runtime: $symbol" && continue ;;
+    malloc | calloc | realloc | free | strdup) fail "allocates: $symbol" && continue ;;
+    __*_chk) fail "fortified (build with -U_FORTIFY_SOURCE): $symbol" && continue ;;
+    __stack_chk_*) fail "stack protector (build with -fno-stack-protector): $symbol" && continue ;;
+    # The linker's own, for position-independent code: fine on a desktop,
+    # not what the handheld's toolchain links.
+    _GLOBAL_OFFSET_TABLE_)
+      [ -z "$target" ] || fail "position-independent code: $symbol"
+      continue
+      ;;
   esac
-  grep -qxF "$symbol" <<<"$provided" || fail "not from SDL or the C library: $symbol"
+  if [ -n "${allowed[$symbol]-}" ]; then
+    case $symbol in
+      __aeabi_* | __*si3 | __*di3) helpers="$helpers $symbol" ;;
+      *) clib=$((clib + 1)) ;;
+    esac
+    continue
+  fi
+  listed=0
+  for ((i = 0; i < ${#prefixes[@]}; i += 2)); do
+    prefix=${prefixes[i]} lib=${prefixes[i + 1]}
+    [ "${symbol#"$prefix"}" != "$symbol" ] || continue
+    listed=1
+    if [ -n "${exported[$lib:$symbol]-}" ]; then
+      libraries=$((libraries + 1))
+    else
+      fail "$symbol is not exported by $lib"
+    fi
+    break
+  done
+  [ $listed = 1 ] ||
+    fail "not on the list of what main.o may need (tests/object_imports.txt): $symbol"
 done
+say "needs $libraries names from SDL, SDL_image and SDL_mixer, $clib from the C library," \
+  "division helpers:${helpers:- none}"
 
-# The game keeps to what SDL allocates for it.
-for symbol in malloc calloc realloc free strdup; do
-  nm -u "$object" | awk '{ print $2 }' | grep -qxF "$symbol" && fail "allocates: $symbol"
-done
-
-# The game's state and its named routines, by their plain names.
-defined=$(nm --defined-only "$object" | awk '$2 ~ /^[TDBRC]$/ { print $3 }')
-for name in square squaren blobs level dudex dudey score powerpill offx offy secx secy \
+# ---------------------------------------------------------------------------
+# The game's state and its named routines, by their plain names, and the
+# sizes that the game's data layout depends on.
+declare -A size
+while read -r _ bytes kind symbol; do
+  [[ $kind == [TDBRC] ]] && size[$symbol]=$((16#$bytes))
+done < <("$(tool nm)" -S --defined-only "$object" | awk 'NF == 4')
+for symbol in square squaren blobs level dudex dudey score powerpill offx offy secx secy \
   ghost ghostx ghosty ghostd gcount lives ded sec quit spacebar o_down e_down k_down \
   d_down q_down sound_on eatblob_sound powerpill_sound snuffedit_sound screen bletters \
   dude ighost idghost tiles letters GetLevel randoon loadimage imageplot stringplot main; do
-  grep -qxF "$name" <<<"$defined" || fail "not defined with C linkage: $name"
+  [ -n "${size[$symbol]-}" ] || fail "not defined with C linkage: $symbol"
 done
-
-# Sizes that the game's data layout depends on.
-size() { nm -S --defined-only "$object" | awk -v n="$1" '$4 == n { print $2 }' | while read -r hex; do echo $((16#$hex)); done; }
 for pair in square:441 squaren:1764 secx:1764 secy:1764 ghost:36 ghostx:36 ghosty:36 \
   ghostd:36 blobs:4 level:4 sec:4 score:4 offx:4 sound_on:4; do
-  name=${pair%%:*} want=${pair##*:}
-  got=$(size "$name")
-  [ "$got" = "$want" ] || fail "$name is $got bytes, not $want"
+  symbol=${pair%%:*} want=${pair##*:}
+  [ "${size[$symbol]-}" = "$want" ] || fail "$symbol is ${size[$symbol]-missing}, not $want bytes"
 done
 
-# A plain C linker takes it with the three libraries and nothing else.
-out=$(mktemp)
-if ! cc -o "$out" "$object" $(pkg-config --libs sdl SDL_image SDL_mixer) -Wl,--no-undefined; then
-  fail "a C link of $object failed"
-fi
-rm -f "$out"
+# ---------------------------------------------------------------------------
+# The handheld's CPU: the ELF header and attributes, the relocations, and
+# every instruction.
+if [ -n "$target" ]; then
+  header=$("$(tool readelf)" -h "$object")
+  attributes=$("$(tool readelf)" -A "$object")
+  machine=$(awk -F: '/Machine:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
+  [ "$machine" = ARM ] || fail "not a 32-bit ARM object: $machine"
+  flags=$(awk '/Flags:/ { sub(/,$/, "", $2); print $2 }' <<<"$header")
+  eabi=$(((flags >> 24) & 0xff))
+  case $target in
+    eabi) [ "$eabi" = 5 ] || fail "EABI version $eabi, not 5" ;;
+    legacy) [ "$eabi" = 0 ] || fail "EABI version $eabi, not the legacy ABI (0)" ;;
+  esac
+  cpu=$(awk -F': ' '/Tag_CPU_arch:/ { print $2 }' <<<"$attributes")
+  [ "$cpu" = v4T ] || fail "built for ${cpu:-an unnamed CPU}, not v4T"
+  grep -qE 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD_arch' <<<"$attributes" &&
+    fail "not soft float: $(grep -E 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD' <<<"$attributes" | tr -s ' ' | paste -sd,)"
+  got=$("$(tool readelf)" -rW "$object" | awk '$3 ~ /^R_ARM_(GOT|BASE_)/ { print $3 }' |
+    sort | uniq -c | awk '{ printf " %s x%s", $2, $1 }')
+  [ -z "$got" ] || fail "position-independent code, relocations:$got"
 
-[ $failed = 0 ] && echo "main.o: plain C to the linker, all names present"
+  # objdump decodes every instruction it knows, whatever the object says
+  # it was built for.  Data in the code (literal pools) is .word.
+  report=$("$(tool objdump)" -d "$object" | awk -f "$here/armv4t.awk")
+  while IFS= read -r line; do
+    case $line in
+      FAIL:*) fail "${line#FAIL: }" ;;
+      *) say "$line" ;;
+    esac
+  done <<<"$report"
+  say "ARM, EABI version $eabi, soft float, CPU $cpu, not position-independent"
+fi
+
+# ---------------------------------------------------------------------------
+# A plain C linker takes it with the three libraries and the C library.
+if [ "$target" = legacy ]; then
+  say "not linked here: no library on this machine has the legacy ABI"
+else
+  out=$(mktemp)
+  link=(-lSDL_image -lSDL_mixer -lSDL)
+  cc=(cc)
+  [ -n "$triplet" ] && cc=("$(tool gcc)" "--sysroot=$sysroot")
+  [ "$target" = eabi ] && cc+=(-no-pie)
+  if "${cc[@]}" -o "$out" "$object" "${link[@]}" -Wl,--no-undefined; then
+    say "links: ${cc[0]} $name ${link[*]}"
+  else
+    fail "a C link of $object failed"
+  fi
+  rm -f "$out"
+fi
+
+[ $failed = 0 ] && say "plain C to the linker, all names present"
 exit $failed
