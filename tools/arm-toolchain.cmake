@@ -10,6 +10,12 @@
 # default) or arm-linux-gnueabi (armel, soft float).  Both settings may also
 # come from the environment.  Programs built here run through qemu-arm with
 # the sysroot as its library prefix, so CTest and gtest discovery work.
+#
+# armel is the handheld's ABI, and everything built for it is code for the
+# handheld's CPU, an ARM920T: ARMv4T in ARM state, no FPU, and not
+# position-independent (the handheld's own toolchain links main.o into a
+# plain executable).  Debian's armel libraries need ARMv5TE, so the
+# programs run on qemu's oldest model that has it, the ARM926.
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
@@ -66,7 +72,16 @@ set(ENV{PKG_CONFIG_LIBDIR}
   "${BLOBMAZE_ARM_SYSROOT}/usr/lib/${BLOBMAZE_ARM_TRIPLET}/pkgconfig:${BLOBMAZE_ARM_SYSROOT}/usr/share/pkgconfig")
 unset(ENV{PKG_CONFIG_PATH})
 
+set(qemu_cpu "")
+if(BLOBMAZE_ARM_TRIPLET STREQUAL "arm-linux-gnueabi")
+  set(handheld_cpu "-march=armv4t -marm -mfloat-abi=soft -fno-pie")
+  set(CMAKE_C_FLAGS_INIT ${handheld_cpu})
+  set(CMAKE_CXX_FLAGS_INIT ${handheld_cpu})
+  set(CMAKE_EXE_LINKER_FLAGS_INIT -no-pie)
+  set(qemu_cpu -cpu arm926)
+endif()
+
 find_program(BLOBMAZE_QEMU_ARM NAMES qemu-arm-static qemu-arm)
 if(BLOBMAZE_QEMU_ARM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BLOBMAZE_QEMU_ARM} -L ${BLOBMAZE_ARM_SYSROOT})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BLOBMAZE_QEMU_ARM} ${qemu_cpu} -L ${BLOBMAZE_ARM_SYSROOT})
 endif()
