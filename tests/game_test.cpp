@@ -188,12 +188,43 @@ TEST(Game, LivesLostGameOverNewGame) {
     }
     std::vector<uint16_t> want;
     ASSERT_TRUE(harness::loadpng(path, want)) << path;
-    int differ = 0;
-    for (size_t i = 0; i < want.size(); i++) differ += want[i] != got[i];
+    const harness::Frame &frame = r.frames[p.frame];
+    int differ = harness::differing(want, frame);
     if (differ) harness::savepng(got, std::string("/tmp/blobmaze-") + p.name + ".png");
     EXPECT_EQ(differ, 0) << p.name << ": pixels differ; see /tmp/blobmaze-" << p.name
                          << ".png";
+    // The same picture one pixel to the right is never taken for it.
+    harness::Frame shifted = frame;
+    for (int i = 0; i < 256 * 128; i++) {
+      shifted.pixels[i] = i % 256 ? frame.pixels[i - 1] : 0;
+      shifted.blended[i] = i % 256 ? frame.blended[i - 1] : 0;
+    }
+    EXPECT_GT(harness::differing(want, shifted), 0)
+        << p.name << " one pixel to the right";
   }
+}
+
+// What a reference picture allows besides the exact pixel: on sdl12-compat,
+// a blended pixel (a glyph or a ghost over what was there) one RGB565 step
+// off in each channel, as that library rounds; nothing else, anywhere.
+TEST(References, AllowOnlyTheBlendRoundingOfSdl12Compat) {
+  struct Case {
+    const char *name;
+    uint16_t reference, pixel;
+    bool blended, compat, allowed;
+  } cases[] = {
+      {"exact", 0xCE59, 0xCE59, false, false, true},
+      {"a blend rounded down, classic SDL", 0xCE59, 0xC638, true, false, false},
+      {"a blend rounded down", 0xCE59, 0xC638, true, true, true},
+      {"a blend rounded up in red only", 0xC638, 0xCE38, true, true, true},
+      {"a step where no blend drew", 0xCE59, 0xC638, false, true, false},
+      {"two steps of green", 0xCE59, 0xCE19, true, true, false},
+      {"two steps of red", 0xCE59, 0xBE59, true, true, false},
+      {"another colour", 0xCE59, 0x2945, true, true, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(harness::allowed(c.reference, c.pixel, c.blended, c.compat), c.allowed)
+        << c.name;
 }
 
 TEST(Game, ClearedMazeBringsTheNextLevel) {

@@ -64,6 +64,8 @@ uint32_t clock_now;
 bool drain_started = false;
 int ticks_since_flip = 0;
 jmp_buf exit_jump;
+// Which screen pixels a blend drew last, while frames are captured.
+std::vector<uint8_t> blendmask;
 
 Frame snapshot() {
   Frame f;
@@ -100,6 +102,29 @@ std::vector<uint16_t> screenpixels() {
   return out;
 }
 
+// Notes what a blit to the screen drew over the rectangle it ended up
+// with: blended where the picture has alpha, opaque elsewhere, and nothing
+// where its colour key left the screen as it was.  (dx, dy) is where in
+// the picture the screen's (0, 0) falls.
+void markblend(SDL_Surface *picture, int dx, int dy, const SDL_Rect &drawn) {
+  SDL_PixelFormat *f = picture->format;
+  bool alpha =
+      (picture->flags & SDL_SRCALPHA) && (f->Amask || f->alpha != SDL_ALPHA_OPAQUE);
+  bool keyed = picture->flags & SDL_SRCCOLORKEY;
+  SDL_LockSurface(picture);
+  for (int y = drawn.y; y < drawn.y + drawn.h; y++) {
+    for (int x = drawn.x; x < drawn.x + drawn.w; x++) {
+      Uint32 p = 0;
+      memcpy(&p,
+             (uint8_t *)picture->pixels + (y + dy) * picture->pitch +
+                 (x + dx) * f->BytesPerPixel,
+             f->BytesPerPixel);
+      if (!(keyed && p == f->colorkey)) blendmask[y * 256 + x] = alpha;
+    }
+  }
+  SDL_UnlockSurface(picture);
+}
+
 void buttonevent(Uint8 type, int button) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
@@ -126,6 +151,7 @@ void begin(const Script &s) {
   clock_now = s.clock;
   drain_started = false;
   ticks_since_flip = 0;
+  blendmask.assign(256 * 128, 0);
   faking = true;
 }
 
@@ -201,6 +227,31 @@ uint16_t pixel(int x, int y) {
   uint16_t p = ((uint16_t *)((uint8_t *)screen->pixels + y * screen->pitch))[x];
   SDL_UnlockSurface(screen);
   return p;
+}
+
+bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat) {
+  if (pixel == reference) return true;
+  if (!compat || !blended) return false;
+  const int shift[] = {11, 5, 0}, mask[] = {31, 63, 31};
+  for (int c = 0; c < 3; c++) {
+    int step = ((pixel >> shift[c]) & mask[c]) - ((reference >> shift[c]) & mask[c]);
+    if (step < -1 || step > 1) return false;
+  }
+  return true;
+}
+
+bool sdl12compat() {
+  // sdl12-compat calls itself 1.2.50 and up; classic SDL 1.2 ended at 15.
+  const SDL_version *v = SDL_Linked_Version();
+  return v->major == 1 && v->minor == 2 && v->patch >= 50;
+}
+
+int differing(const std::vector<uint16_t> &reference, const Frame &frame) {
+  static const bool compat = sdl12compat();
+  int n = 0;
+  for (size_t i = 0; i < reference.size(); i++)
+    n += !allowed(reference[i], frame.pixels[i], frame.blended[i], compat);
+  return n;
 }
 
 namespace {
@@ -461,7 +512,10 @@ void __wrap_SDL_Delay(Uint32 ms) {
 int __wrap_SDL_Flip(SDL_Surface *surface) {
   if (!faking) return __real_SDL_Flip(surface);
   Frame f = snapshot();
-  if (script.pixels) f.pixels = screenpixels();
+  if (script.pixels) {
+    f.pixels = screenpixels();
+    f.blended = blendmask;
+  }
   rec.frames.push_back(f);
   rec.drains_since_flip = 0;
   ticks_since_flip = 0;
@@ -475,7 +529,14 @@ int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
   if (faking && script.blits && dst == screen)
     rec.blits.push_back(
         {src, dstrect ? dstrect->x : 0, dstrect ? dstrect->y : 0, srcrect == NULL});
-  return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+  // SDL clips the destination rectangle in place and moves the source
+  // along with it.
+  int dx = (srcrect ? srcrect->x : 0) - (dstrect ? dstrect->x : 0);
+  int dy = (srcrect ? srcrect->y : 0) - (dstrect ? dstrect->y : 0);
+  int result = __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+  if (faking && script.pixels && dst == screen && dstrect && result == 0)
+    markblend(src, dx, dy, *dstrect);
+  return result;
 }
 
 int __wrap_rand(void) {

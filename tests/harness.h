@@ -25,6 +25,7 @@ struct Frame {
   uint32_t sec;                  // the virtual clock at the flip
   bool play;                     // a frame of play, not a banner
   std::vector<uint16_t> pixels;  // 256 x 128, when frames are captured
+  std::vector<uint8_t> blended;  // with them: 1 where a blend drew the pixel last
 };
 
 struct Blit {
@@ -104,6 +105,15 @@ void videoup();
 void videodown();
 void fillscreen(uint16_t colour);
 uint16_t pixel(int x, int y);
+
+// How many pixels of a captured frame a reference picture does not allow.
+// Classic SDL 1.2 draws the references exactly.  sdl12-compat rounds the
+// blend of a keyed picture with alpha (glyphs, ghosts) differently: there,
+// and only there, each channel may be one RGB565 step off.
+int differing(const std::vector<uint16_t> &reference, const Frame &frame);
+// The rule for one pixel, and whether the SDL running is sdl12-compat.
+bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat);
+bool sdl12compat();
 
 // Writes the screen to a PNG file (for looking at it).
 bool savepng(const std::vector<uint16_t> &pixels, const std::string &path);
