@@ -21,8 +21,8 @@ web_packages="emscripten"
 # Running every test, a line for each kind: the game's tests and the
 # benchmark; the window test; the asset checks; the install and package
 # tests (CPack needs file, then the validators and lintian); the fuzz
-# target (clang and its libFuzzer); the damaged-data tests on sdl12-compat;
-# the web page test's browser.
+# target (clang and its libFuzzer); the tests on sdl12-compat; the web
+# page test's browser.
 test_packages="
   zlib1g-dev libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils evilwm

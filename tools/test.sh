@@ -1,10 +1,14 @@
 #!/bin/sh
 # Installs what is missing, builds blobmaze and runs every test: once as
 # built, then on the installed and packaged program, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the checks of the
-# generated assets, a minute of fuzzing (tools/fuzz.sh), and the web page
-# in headless Chromium.  Headless: the game runs on SDL's dummy drivers, and
-# the window test in its own Xvfb.
+# AddressSanitizer and UndefinedBehaviorSanitizer, once on sdl12-compat,
+# the checks of the generated assets, a minute of fuzzing (tools/fuzz.sh),
+# and the web page in headless Chromium.  Then the handheld's build, its
+# checks and its package (tools/handheld.sh), and the tests built for
+# 32-bit ARM and run under qemu (tools/armcheck.sh): armel for the
+# handheld's CPU, and armhf.  Headless: the game runs on SDL's dummy
+# drivers, and the window test in its own Xvfb.  The ARM stages need root
+# (they install packages, chroot and use binfmt_misc).
 #
 # Each stage says how long it took; the first one that fails ends the run.
 set -e
@@ -46,12 +50,27 @@ sanitized() {
   (cd build-asan && ctest -j "$jobs" --output-on-failure)
 }
 
+# The plain build again, on the SDL 1.2 that current distributions ship
+# (SDL 1.2's API over SDL2), which installs beside the classic one.
+compat() {
+  lib=/usr/lib/$(gcc -print-multiarch)/sdl12-compat
+  if ! LD_LIBRARY_PATH=$lib ldd build/tests/blobmaze_tests | grep -q "$lib/libSDL-1.2.so.0"; then
+    echo "sdl12-compat is not in $lib: is libsdl1.2-compat installed?" >&2
+    return 1
+  fi
+  (cd build && LD_LIBRARY_PATH=$lib ctest -j "$jobs" --output-on-failure -LE desktop)
+}
+
 stage "packages" tools/deps.sh test
 stage "build and tests" plain
 stage "install and package" desktop
 stage "sanitizers" sanitized
+stage "sdl12-compat" compat
 stage "assets" python3 tools/test_assets.py
 stage "fuzzing" tools/fuzz.sh 60
 stage "web page" tests/web/run.sh
+stage "handheld" tools/handheld.sh
+stage "ARM armel, ARMv4T on qemu's ARM926" tools/armcheck.sh armel
+stage "ARM armhf" tools/armcheck.sh armhf
 
 printf '\nAll tests passed.%s\n' "$times"
