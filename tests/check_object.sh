@@ -135,7 +135,11 @@ if [ -n "$target" ]; then
   eabi=$(((flags >> 24) & 0xff))
   case $target in
     eabi) [ "$eabi" = 5 ] || fail "EABI version $eabi, not 5" ;;
-    legacy) [ "$eabi" = 0 ] || fail "EABI version $eabi, not the legacy ABI (0)" ;;
+    legacy)
+      [ "$eabi" = 0 ] || fail "EABI version $eabi, not the legacy ABI (0)"
+      # EF_ARM_SOFT_FLOAT: the legacy ABI says it in the header.
+      [ $((flags & 0x200)) != 0 ] || fail "not soft float: ELF flags $flags"
+      ;;
   esac
   cpu=$(awk -F': ' '/Tag_CPU_arch:/ { print $2 }' <<<"$attributes")
   [ "$cpu" = v4T ] || fail "built for ${cpu:-an unnamed CPU}, not v4T"
