@@ -127,10 +127,14 @@ EOF
   fi
 
   local p absent=""
-  for p in $arm_runtime_packages $arm_dev_packages; do
-    arm_apt apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || absent="$absent $p"
-  done
-  [ -z "$absent" ] || arm_die "$arch packages not in the archive:$absent"
+  # shellcheck disable=SC2086
+  if ! arm_apt apt-cache show --no-all-versions $arm_runtime_packages $arm_dev_packages \
+    >/dev/null 2>&1; then
+    for p in $arm_runtime_packages $arm_dev_packages; do
+      arm_apt apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || absent="$absent $p"
+    done
+    arm_die "$arch packages not in the archive:${absent:- (apt-cache failed)}"
+  fi
 
   local resolved closure packages
   # shellcheck disable=SC2086
