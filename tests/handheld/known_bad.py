@@ -39,6 +39,10 @@ COMPILED = [
     ("with VFP", ["-mfloat-abi=softfp", "-mfpu=vfp"], "not soft float"),
 ]
 
+# What some distributions' compilers do by default, which the game's own
+# flags must undo.
+HARDENING = ["-O2", "-D_FORTIFY_SOURCE=2", "-fstack-protector-strong"]
+
 # One instruction each, assembled for a later CPU, and what the check must
 # say.
 ASSEMBLED = [
@@ -122,12 +126,15 @@ class Cases:
     def folder(self):
         return tempfile.mkdtemp(dir=self.tmp)
 
-    def compiled(self, flags):
+    def compiled(self, flags, first=False):
+        """main.cpp built with flags after the build's own, or before them
+        (where a distribution's default flags would come)."""
         here = self.folder()
         out = os.path.join(here, "main.cpp.o")
         command = shlex.split(self.maincpp["command"])
         command[command.index("-o") + 1] = out
-        must(command + flags, cwd=self.maincpp["directory"])
+        command = command[:1] + flags + command[1:] if first else command + flags
+        must(command, cwd=self.maincpp["directory"])
         spoiled = os.path.join(here, "main.o")
         must([f"{self.triplet}-ld", "-r", "-o", spoiled, out] + self.others)
         return spoiled
@@ -174,6 +181,8 @@ def main():
              "not the legacy ABI"),
             ("main-apcs.o checked as EABI", lambda: c.legacy, ["--handheld"],
              "EABI version 0"),
+            ("main.cpp built with a distribution's hardening flags before the game's own",
+             lambda: c.compiled(HARDENING, first=True), ["--handheld"], None),
         ]
         for what, flags, says in COMPILED:
             cases.append((f"main.cpp built {what} ({' '.join(flags)})",
