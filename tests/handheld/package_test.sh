@@ -58,12 +58,14 @@ done
 
 chroot=$(command -v chroot) || cannot "no chroot"
 arm_binfmt_on || cannot "binfmt_misc is not available"
-env -i PATH=/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEMU_CPU=arm926 \
+# In a process group of its own, so that the launcher and the game can be
+# ended together whenever this ends.
+setsid env -i PATH=/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEMU_CPU=arm926 \
   QEMU_LOG=strace QEMU_LOG_FILENAME=/tmp/qemu-%d.log \
   "$chroot" "$root" /bin/sh -c 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe' \
   >"$root/out" 2>"$root/err" &
 launcher=$!
-arm_on_exit "kill -KILL $launcher 2>/dev/null"
+arm_on_exit "kill -KILL -- -$launcher 2>/dev/null"
 
 # The game is the launcher's child.  Start-up is over once it has read a
 # level, the last file it reads; then it draws the start screen and polls
@@ -82,7 +84,6 @@ done
 [ -n "$game" ] || fail "the game read no level within a minute"
 parent=$(sed 's/.*) //' "/proc/$game/stat" | cut -d' ' -f2)
 [ "$parent" = "$launcher" ] || fail "the game ($game) is not the launcher's ($launcher) child"
-arm_on_exit "kill -KILL $game 2>/dev/null"
 cwd=$(readlink "/proc/$game/cwd")
 [ "$cwd" = "$folder" ] || fail "the game runs in ${cwd#"$root"}, not in its own folder"
 
