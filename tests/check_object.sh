@@ -33,8 +33,11 @@ object=$1
 name=$(basename "$object")
 tool() { echo "${triplet:+$triplet-}$1"; }
 
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+failed=0 faults=0
+fail() {
+  echo "FAIL: $*"
+  failed=1 faults=$((faults + 1))
+}
 say() { echo "$name: $*"; }
 
 [ -s "$object" ] || { fail "no object at $object"; exit 1; }
@@ -127,6 +130,7 @@ done
 # The handheld's CPU: the ELF header and attributes, the relocations, and
 # every instruction.
 if [ -n "$target" ]; then
+  before=$faults
   header=$("$(tool readelf)" -h "$object")
   attributes=$("$(tool readelf)" -A "$object")
   machine=$(awk -F: '/Machine:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
@@ -158,7 +162,8 @@ if [ -n "$target" ]; then
       *) say "$line" ;;
     esac
   done <<<"$report"
-  say "ARM, EABI version $eabi, soft float, CPU $cpu, not position-independent"
+  [ $faults = "$before" ] &&
+    say "ARM, EABI version $eabi, soft float, CPU $cpu, not position-independent"
 fi
 
 # ---------------------------------------------------------------------------

@@ -11,8 +11,8 @@ on it, which must fail and name the fault:
   into main.o;
 - an object of one ABI checked as the other.
 
-Unspoiled, main.o, main-apcs.o and main.o with ARMv4T-only code added
-pass.
+Unspoiled, main.o, main-apcs.o, main.o with ARMv4T-only code added, and
+the game with a distribution's hardening flags ahead of its own pass.
 
     known_bad.py TRIPLET SYSROOT BUILD_DIR
 """
@@ -66,7 +66,7 @@ ASSEMBLED = [
     ("vld1.8 {d0}, [r0]", "vld1 (VFP/NEON)"),
 ]
 
-# Everything the handheld's CPU has, in ARM and Thumb state.
+# Some of what the handheld's CPU has, in ARM and Thumb state.
 ARMV4T = """
  bx lr
  mul r0, r1, r2
