@@ -197,20 +197,23 @@ EOF
   echo "sysroot made: $arm_sysroot ($(du -sh "$arm_sysroot" | cut -f1))"
 }
 
-# Configures build-arm/ARCH/build, afresh, so that a change to the
-# toolchain file's flags always comes through.  armel is the handheld's
-# ABI: its build is code for the handheld's CPU (tools/arm-toolchain.cmake)
-# and also makes the legacy-ABI object and the package.
+# Configures build-arm/ARCH/build.  The toolchain file's flags count only
+# when a build folder is first configured, so a build made with another
+# toolchain file starts afresh.  armel is the handheld's ABI: its build is
+# code for the handheld's CPU (tools/arm-toolchain.cmake) and also makes
+# the legacy-ABI object and the package.
 arm_configure() {
-  local arch=$1 handheld=OFF
+  local arch=$1 handheld=OFF fresh=""
   arm_dirs "$arch"
   [ "$arch" = armel ] && handheld=ON
-  cmake --fresh -S "$top" -B "$arm_build" \
+  cmp -s "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake" || fresh=--fresh
+  cmake $fresh -S "$top" -B "$arm_build" \
     -DCMAKE_TOOLCHAIN_FILE="$top/tools/arm-toolchain.cmake" \
     -DBLOBMAZE_ARM_TRIPLET="$(arm_triplet "$arch")" -DBLOBMAZE_ARM_SYSROOT="$arm_sysroot" \
-    -DBLOBMAZE_HANDHELD=$handheld -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+    -DBLOBMAZE_HANDHELD=$handheld \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$arm_work/configure.log" 2>&1 ||
     { cat "$arm_work/configure.log"; arm_die "$arch: cmake configure failed"; }
+  cp "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake"
 }
 
 # ---------------------------------------------------------------------------
