@@ -328,7 +328,14 @@ int __wrap_SDL_Init(Uint32 flags) {
     return -1;
   }
   readpadmap();
-  return initondisplay(flags);
+  int result = initondisplay(flags);
+  if (result == 0 && (flags & SDL_INIT_VIDEO)) {
+    // Before a window of ours is open, SDL tells the desktop's size.
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    screen_w = info ? info->current_w : 0;
+    screen_h = info ? info->current_h : 0;
+  }
+  return result;
 }
 
 // The game asks for the handheld's screen; it gets a surface of that size
@@ -337,12 +344,6 @@ int __wrap_SDL_Init(Uint32 flags) {
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
   (void)flags;  // the handheld's: hardware, full screen, double buffered
   depth = bpp;
-  if (window == NULL) {
-    // Before a window of ours is open, SDL tells the desktop's size.
-    const SDL_VideoInfo *info = SDL_GetVideoInfo();
-    screen_w = info ? info->current_w : 0;
-    screen_h = info ? info->current_h : 0;
-  }
   int scale = windowscale(width, height);
   window_w = width * scale;
   window_h = height * scale;

@@ -16,14 +16,27 @@
 // This test is linked with --wrap=SDL_Delay and --wrap=SDL_GetTicks too:
 // the host's rests are counted instead of slept, on a clock of the test's
 // own, and a test can act at a rest, as a player would while the host
-// waits.
+// waits.  --wrap=SDL_GetVideoInfo gives the host a desktop of the test's
+// choosing: the dummy driver reports none on classic SDL and 1024 x 768 on
+// sdl12-compat.
 namespace {
 int delays;
 std::vector<Uint32> rests;
 Uint32 now = 1000;
 std::function<void(int)> atrest;  // called with the number of the rest
+int desktop_w, desktop_h;         // 0 x 0: the desktop's size is not known
+SDL_VideoInfo desktop;
 }  // namespace
 extern "C" {
+const SDL_VideoInfo *__real_SDL_GetVideoInfo(void);
+const SDL_VideoInfo *__wrap_SDL_GetVideoInfo(void) {
+  const SDL_VideoInfo *real = __real_SDL_GetVideoInfo();
+  if (real == nullptr) return nullptr;
+  desktop = *real;
+  desktop.current_w = desktop_w;
+  desktop.current_h = desktop_h;
+  return &desktop;
+}
 void __wrap_SDL_Delay(Uint32 ms) {
   delays++;
   rests.push_back(ms);
@@ -87,6 +100,7 @@ class Window : public ::testing::Test {
   void SetUp() override {
     headless();
     unsetenv("BLOBMAZE_SCALE");
+    desktop_w = desktop_h = 0;
     ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     atrest = nullptr;
     rests.clear();
@@ -219,25 +233,38 @@ TEST_F(Window, IsScaledAndTheGameGetsTheHandheldsScreen) {
 
 TEST_F(Window, ScaleSetting) {
   struct Case {
-    const char *setting;
+    int desktop_w, desktop_h;  // 0 x 0: not known
+    const char *setting;       // nullptr: not set
     int w, h;
     bool complains;
   } cases[] = {
-      {"1", 256, 128, false},
-      {"8", 2048, 1024, false},
-      {"0", 768, 384, true},
-      {"big", 768, 384, true},
+      {0, 0, nullptr, 768, 384, false},     {0, 0, "1", 256, 128, false},
+      {0, 0, "8", 2048, 1024, false},       {0, 0, "0", 768, 384, true},
+      {0, 0, "big", 768, 384, true},        {1280, 800, nullptr, 768, 384, false},
+      {1280, 800, "4", 1024, 512, false},   {1280, 800, "8", 1280, 640, true},
+      {640, 480, nullptr, 512, 256, false}, {200, 100, nullptr, 256, 128, false},
   };
   for (const Case &c : cases) {
-    setenv("BLOBMAZE_SCALE", c.setting, 1);
+    std::string name = std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h) +
+                       " " + (c.setting ? c.setting : "(unset)");
+    // The host asks for the desktop's size as SDL starts.
+    desktop_w = c.desktop_w;
+    desktop_h = c.desktop_h;
+    SDL_Quit();
+    ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    if (c.setting)
+      setenv("BLOBMAZE_SCALE", c.setting, 1);
+    else
+      unsetenv("BLOBMAZE_SCALE");
     testing::internal::CaptureStderr();
     SDL_Surface *screen = open();
     std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->w, 256) << c.setting;
-    EXPECT_EQ(SDL_GetVideoSurface()->w, c.w) << c.setting;
-    EXPECT_EQ(SDL_GetVideoSurface()->h, c.h) << c.setting;
-    EXPECT_EQ(said.find("BLOBMAZE_SCALE") != std::string::npos, c.complains) << said;
+    EXPECT_EQ(screen->w, 256) << name;
+    EXPECT_EQ(SDL_GetVideoSurface()->w, c.w) << name;
+    EXPECT_EQ(SDL_GetVideoSurface()->h, c.h) << name;
+    EXPECT_EQ(said.find("BLOBMAZE_SCALE") != std::string::npos, c.complains)
+        << name << ": " << said;
   }
 }
 
