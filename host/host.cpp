@@ -354,7 +354,11 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
     SDL_FreeSurface(shadow);
     shadow = NULL;
   }
-  bool opened = setting("BLOBMAZE_FULLSCREEN") && openfullscreen();
+  // Full screen by way of the window, as F11 does: a window manager that
+  // frames the window as it maps can put that frame over a screen filled
+  // at once, and hide the picture.
+  bool opened = setting("BLOBMAZE_FULLSCREEN") && openmode(window_w, window_h, false) &&
+                openfullscreen();
   if (!opened && !openmode(window_w, window_h, false)) return NULL;
 
   // The same pixel format as the window, so that pictures the game
