@@ -4,6 +4,9 @@
 # from anywhere; pass --test to also run the asset checks afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Debian's own python3, with the Pillow that deps.sh installs for it,
+# before any other python3 that the PATH finds first.
+PATH=/usr/bin:/bin:$PATH
 
 python3 tools/mklevels.py
 python3 tools/mklevels.py --check levels/level1 levels/level2 \

@@ -31,15 +31,17 @@ columns 2..11 and rows 1..18; the game advances 14 pixels per character.
 To change a glyph, edit its picture in FONT below ('X' = ink) and rerun.
 """
 
+import io
 import math
 import random
 import sys
 from pathlib import Path
 
+import PIL.Image
+
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import assetfiles  # noqa: E402
 import mklevels  # noqa: E402
-import pngio  # noqa: E402
 
 
 TILE_W, TILE_H = 32, 16     # ground diamond of one cell
@@ -116,7 +118,12 @@ class Image:
         return big
 
     def png(self):
-        return pngio.encode(self.rgb_rows())
+        """The picture as PNG bytes: 8-bit RGB, black where nothing is."""
+        picture = PIL.Image.new("RGB", (self.width, self.height))
+        picture.putdata([c for row in self.rgb_rows() for c in row])
+        out = io.BytesIO()
+        picture.save(out, format="PNG", compress_level=9)
+        return out.getvalue()
 
 
 def sphere(img, cx, cy, radius, dark, base, light, shine=(255, 255, 255)):

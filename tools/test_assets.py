@@ -17,17 +17,28 @@ from pathlib import Path
 TOOLS = Path(__file__).resolve().parent
 sys.path.insert(0, str(TOOLS))
 
+import PIL.Image  # noqa: E402
+
 import mkgfx  # noqa: E402
+import mkicons  # noqa: E402
 import mklevels  # noqa: E402
 import mksounds  # noqa: E402
-import pngio  # noqa: E402
 
 ROOT = TOOLS.parent
 BLACK = (0, 0, 0)
 
 
+def decode(data):
+    """PNG bytes as (mode, rows of (r, g, b))."""
+    with PIL.Image.open(io.BytesIO(data)) as picture:
+        mode = picture.mode
+        width, height = picture.size
+        pixels = list(picture.convert("RGB").getdata())
+    return mode, [pixels[y * width:(y + 1) * width] for y in range(height)]
+
+
 def load_png(rel):
-    return pngio.decode((ROOT / rel).read_bytes())
+    return decode((ROOT / rel).read_bytes())[1]
 
 
 def visible(rows):
@@ -66,7 +77,7 @@ class CommittedFilesAreUpToDate(unittest.TestCase):
         # compare pixels rather than bytes: zlib builds may pack differently
         for rel, data in mkgfx.build().items():
             with self.subTest(rel):
-                self.assertEqual(load_png(rel), pngio.decode(data))
+                self.assertEqual(decode((ROOT / rel).read_bytes()), decode(data))
 
     def test_sounds(self):
         # allow one step of rounding between maths libraries
@@ -161,6 +172,13 @@ class Pictures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.images = {name: load_png("gfx/" + name) for name in cls.SIZES}
+
+    def test_plain_rgb_files(self):
+        # the display has no alpha channel: black is the only way to hide
+        for name in self.SIZES:
+            with self.subTest(name):
+                mode, _ = decode((ROOT / "gfx" / name).read_bytes())
+                self.assertEqual(mode, "RGB")
 
     def test_sizes(self):
         for name, (w, h) in self.SIZES.items():
@@ -319,23 +337,19 @@ class Sounds(unittest.TestCase):
         self.assertLess(abs(s[0]), 600)     # and the first play is clean
 
 
-import mkicons  # noqa: E402
-from PIL import Image  # noqa: E402
-
-
 class Icons(unittest.TestCase):
     """The desktop icons in dist/icons/, made from the dude's sprite."""
 
     def test_committed_icons_are_what_mkicons_makes_now(self):
         for size, fresh in mkicons.icons().items():
             with self.subTest(size):
-                icon = Image.open(ROOT / mkicons.path(size))
+                icon = PIL.Image.open(ROOT / mkicons.path(size))
                 self.assertEqual((icon.mode, icon.size), ("RGBA", (size, size)))
                 self.assertEqual(icon.tobytes(), fresh.tobytes())
 
     def test_the_sprite_size_is_the_sprite_with_black_see_through(self):
         sprite = load_png("gfx/dude.png")
-        icon = Image.open(ROOT / mkicons.path(32))
+        icon = PIL.Image.open(ROOT / mkicons.path(32))
         for y, row in enumerate(sprite):
             for x, colour in enumerate(row):
                 want = (0, 0, 0, 0) if colour == BLACK else colour + (255,)
