@@ -26,6 +26,7 @@ import mksounds  # noqa: E402
 
 ROOT = TOOLS.parent
 BLACK = (0, 0, 0)
+LEVELS = [ROOT / "levels" / ("level%d" % n) for n in range(1, 5)]
 
 
 def decode(data):
@@ -91,6 +92,19 @@ class CommittedFilesAreUpToDate(unittest.TestCase):
                 self.assertLessEqual(worst, 1)
 
 
+class ShippedLevels(unittest.TestCase):
+    """The level files the game reads keep every rule it relies on."""
+
+    def test_every_rule(self):
+        for path in LEVELS:
+            with self.subTest(path.name):
+                cells = mklevels.read_built(path)
+                self.assertEqual(mklevels.validate(cells, path.name), [])
+
+    def test_four_different_mazes(self):
+        self.assertEqual(len({path.read_bytes() for path in LEVELS}), 4)
+
+
 class LevelChecker(unittest.TestCase):
     """A broken level source is reported at the right place."""
 
@@ -137,6 +151,38 @@ class LevelChecker(unittest.TestCase):
         for what, text, expected in cases:
             with self.subTest(what):
                 self.assertIn(expected, self.problems(text))
+
+    def test_faults_of_a_built_file_are_located(self):
+        good = mklevels.read_built(LEVELS[0])
+
+        def changed(*cells):
+            level = list(good)
+            for x, y, code in cells:
+                level[(y - 1) * 20 + (x - 1)] = code
+            return "".join(level)
+
+        cases = [
+            ("one byte short", good[:-1], "lvl: 399 bytes, expected exactly 400"),
+            ("a line end after", good + "\n",
+             "lvl: 401 bytes, expected exactly 400"),
+            ("code 0", changed((5, 5, "0")),
+             "lvl: row 5, column 5: bad cell code '0'"),
+            ("code 6", changed((10, 3, "6")),
+             "lvl: row 3, column 10: bad cell code '6'"),
+            ("a line end inside", changed((20, 7, "\n")),
+             "lvl: row 7, column 20: bad cell code '\\n'"),
+            ("hole in the top wall", changed((7, 1, "3")),
+             "lvl: row 1, column 7: outer ring must be wall"),
+            ("a pill walled over", changed((2, 2, "2")),
+             "lvl: 3 power pills, expected 4"),
+            ("no blobs", good.replace("1", "3"), "lvl: no blob cells"),
+            # (2, 5) is left with walls all round
+            ("a blob walled in", changed((3, 5, "2"), (2, 4, "2"), (2, 6, "2")),
+             "lvl: row 5, column 2: unreachable from the start (10, 17)"),
+        ]
+        for what, cells, expected in cases:
+            with self.subTest(what):
+                self.assertIn(expected, mklevels.validate(cells, "lvl"))
 
     def test_digit_codes_mean_the_same_as_friendly_characters(self):
         table = str.maketrans(".#_O+", "12345")
