@@ -7,14 +7,15 @@
 
 #include "harness.h"
 #include "maze/maze.h"
+#include "pictures.h"
 
 namespace {
 
 // A maze for whole-game runs.  The player starts in a floor corridor along
 // row 17 (x 5..16) that is walled above and below, so no wandering ghost
-// can come in; ghost 1 is put on (12, 17) by the script and is stuck there,
-// since ghosts never enter floor cells.  Blobs fill the rest of the maze,
-// with a pill in each corner.
+// can come in; ghost 1 is put on (12, 17) by the start's draws and is stuck
+// there, since ghosts never enter floor cells.  Blobs fill the rest of the
+// maze, with a pill in each corner.
 std::string arena() {
   char cell[21][21];
   for (int y = 1; y <= 20; y++)
@@ -35,6 +36,13 @@ std::string arena() {
   return level;
 }
 
+// The arena with one thing changed on row 17.
+std::string arenawith(int x, char code) {
+  std::string level = arena();
+  level[harness::cellat(x, 17)] = code;
+  return level;
+}
+
 // Two blobs, (10, 17) and (11, 17), in a floor room.
 std::string twoblobs() {
   std::string level = harness::walled('3');
@@ -43,42 +51,118 @@ std::string twoblobs() {
   return level;
 }
 
-TEST(Game, QuitOnTheStartScreen) {
+// Presses or lets go of a direction so that it is held just while want is.
+void hold(int button, bool want) {
+  int32_t held = button == button_up     ? o_down
+                 : button == button_left ? e_down
+                 : button == button_down ? k_down
+                                         : d_down;
+  if (want && !held) harness::press(button);
+  if (!want && held) harness::release(button);
+}
+
+// Once the pill of a level start or a lost life has run out, walks from the
+// start onto ghost 1, which catches the player in the 13th frame of play.
+void walkontoghost() { hold(button_right, ded == 0 && powerpill == 0 && dudex < 12); }
+
+// Where the game is, as the last flip shows it.
+enum Place { start_screen, play_frame, life_lost, game_over };
+Place placeof(const harness::Record &r) {
+  const harness::Frame &f = r.frames.back();
+  if (f.play) return play_frame;
+  if (f.ded == 0) return start_screen;
+  return f.lives > 0 ? life_lost : game_over;
+}
+
+// A script that presses start whenever the game waits.
+harness::Script autostart() {
+  harness::Script s;
+  s.autostart = true;
+  return s;
+}
+
+// A whole game in the working folder (a harness::GameDir) with the ghosts
+// set aside by the start's draws; buttons() is called at every drain with
+// what the game did so far.
+harness::Record play(const std::function<void(const harness::Record &)> &buttons,
+                     harness::Script s = autostart()) {
+  s.draws = harness::startdraws();
+  s.ondrain = [&buttons](int) { buttons(harness::record()); };
+  return harness::run(s);
+}
+
+const std::vector<std::string> handover = {"joystick", "audio", "chdir /usr/gp2x",
+                                           "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
+
+// Quitting ends the game wherever it is: on the start screen by returning,
+// anywhere else by handing over to the menu, after the end-of-game resets.
+// Nothing more is drawn after the quit, apart from the rest of a frame of
+// play.
+TEST(Game, QuitEndsTheGame) {
   harness::GameDir dir(arena());
   struct Case {
     const char *name;
-    bool start_too;
-  } cases[] = {{"quit", false}, {"start and quit together", true}};
+    Place place;
+    bool request;    // the window's quit rather than the quit button
+    bool start_too;  // start pressed in the same drain
+    bool menu;       // hands over to the menu
+  } cases[] = {
+      {"start screen", start_screen, false, false, false},
+      {"start screen, the window's quit", start_screen, true, false, false},
+      {"start screen, start and quit together", start_screen, false, true, false},
+      {"play", play_frame, false, false, true},
+      {"play, the window's quit", play_frame, true, false, true},
+      {"life-lost wait", life_lost, false, false, true},
+      {"life-lost wait, the window's quit", life_lost, true, false, true},
+      {"life-lost wait, start and quit together", life_lost, false, true, true},
+      {"game-over wait", game_over, false, false, true},
+      {"game-over wait, the window's quit", game_over, true, false, true}};
   for (const Case &c : cases) {
-    harness::Script s;
-    bool start_too = c.start_too;
-    s.ondrain = [start_too](int drain) {
-      if (drain != 3) return;
-      if (start_too) harness::press(button_start);
-      harness::press(button_quit);
-    };
-    harness::Record r = harness::run(s);
+    harness::Script s;  // start only where the case says
+    s.max_drains = 5000;
+    harness::Record r = play(
+        [&c](const harness::Record &r) {
+          Place now = placeof(r);
+          bool at = now == c.place && (now != play_frame || r.frames.size() == 4);
+          if (!at) {
+            if (now == start_screen) harness::press(button_start);
+            if (now == life_lost) harness::press(button_start);
+            walkontoghost();
+            return;
+          }
+          if (c.start_too) harness::press(button_start);
+          if (c.request)
+            harness::quitevent();
+          else
+            harness::press(button_quit);
+        },
+        s);
+    ASSERT_FALSE(r.ran_out || r.stuck) << c.name << ": the quit was not seen";
     EXPECT_EQ(r.status, 0) << c.name;
     EXPECT_FALSE(r.exited) << c.name;
-    EXPECT_EQ(r.frames.size(), 1u) << c.name << ": the start screen alone";
-    EXPECT_TRUE(r.handover.empty()) << c.name << ": the menu is not started";
     EXPECT_TRUE(r.atexit_sdlquit) << c.name;
+    EXPECT_EQ(placeof(r), c.place) << c.name << ": drawn after the quit";
+    if (c.place == start_screen) {
+      EXPECT_EQ(r.frames.size(), 1u) << c.name << ": the start screen alone";
+    }
+    EXPECT_EQ(r.handover, c.menu ? handover : std::vector<std::string>()) << c.name;
+    if (c.menu) {
+      EXPECT_EQ(lives, 3) << c.name;
+      EXPECT_EQ(score, 0) << c.name;
+      EXPECT_EQ(ded, 0) << c.name;
+    }
   }
 }
 
 TEST(Game, WalkAndQuitFromPlay) {
   harness::GameDir dir(arena());
-  harness::Script s;
-  s.draws = harness::startdraws();
-  s.autostart = true;
   int quit_at = 5;
-  s.ondrain = [&](int) {
-    size_t frames = harness::record().frames.size();
+  harness::Record r = play([&](const harness::Record &r) {
+    size_t frames = r.frames.size();
     if (frames == 1 && !e_down) harness::press(button_left);
     if (frames == 3) harness::release(button_left);
     if (frames == (size_t)quit_at) harness::press(button_quit);
-  };
-  harness::Record r = harness::run(s);
+  });
   ASSERT_EQ(r.frames.size(), 6u);  // the start screen and five frames
   // Held from the start screen on, the button steps in the first frame;
   // two steps, then standing still.
@@ -95,8 +179,6 @@ TEST(Game, WalkAndQuitFromPlay) {
   EXPECT_EQ(r.delays, std::vector<uint32_t>(5, 80));
   // The quit frame is drawn whole, then a level is loaded and the menu
   // takes over.
-  std::vector<std::string> handover = {"joystick", "audio", "chdir /usr/gp2x",
-                                       "execl /usr/gp2x/gp2xmenu /usr/gp2x/gp2xmenu"};
   EXPECT_EQ(r.handover, handover);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(lives, 3);
@@ -104,143 +186,151 @@ TEST(Game, WalkAndQuitFromPlay) {
   EXPECT_EQ(dudex, 10) << "a new level was loaded";
 }
 
+// Three lives lost on ghost 1, game over, and the start screen of a new
+// game; on the arena as it is, with its pictures, and with a blob on the
+// start cell for the score a game keeps until it ends.
 TEST(Game, LivesLostGameOverNewGame) {
-  harness::GameDir dir(arena());
-  harness::Script s;
-  s.draws = harness::startdraws();
-  s.autostart = true;
-  s.pixels = true;
-  bool gameover = false;
-  s.onflip = [&](const harness::Frame &f) {
-    if (!f.play && f.lives == 0) gameover = true;
-  };
-  s.ondrain = [&](int) {
-    const harness::Record &r = harness::record();
-    // Once the pill of the level start has run out, walk onto ghost 1.
-    bool walk = ded == 0 && powerpill == 0 && dudex < 12;
-    if (walk && !d_down) harness::press(button_right);
-    if (!walk && d_down) harness::release(button_right);
-    // Quit on the start screen of the next game.
-    if (gameover && !r.frames.back().play && r.frames.back().lives == 3)
-      harness::press(button_quit);
-  };
-  s.max_drains = 5000;
-  harness::Record r = harness::run(s);
-  ASSERT_FALSE(r.ran_out);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.handover.empty());
-
-  // Each life: 10 frames of pill, then two steps right, then caught at the
-  // start of the next frame.
-  std::vector<int> caught_frames;
-  for (size_t i = 0; i < r.frames.size(); i++) {
-    if (r.frames[i].ded == 1) caught_frames.push_back((int)i);
-  }
-  // Per life: the caught frame and the life-lost flip both hold ded 1.
-  ASSERT_EQ(caught_frames.size(), 6u);
-  for (int life = 0; life < 3; life++) {
-    const harness::Frame &caught = r.frames[caught_frames[2 * life]];
-    const harness::Frame &banner = r.frames[caught_frames[2 * life + 1]];
-    EXPECT_TRUE(caught.play);
-    EXPECT_FALSE(banner.play);
-    EXPECT_EQ(caught.lives, 3 - life) << "the HUD of the caught frame";
-    EXPECT_EQ(caught.dudex, 12);
-    EXPECT_EQ(banner.lives, 2 - life);
-    EXPECT_EQ(banner.dudex, 10);
-    EXPECT_EQ(banner.powerpill, 10);
-    EXPECT_EQ(banner.offx, -80);
-    EXPECT_EQ(banner.offy, 150);
-    if (life < 2) {
-      // Play resumes at once, with the ghost still where it was.
-      const harness::Frame &resumed = r.frames[caught_frames[2 * life + 1] + 1];
-      EXPECT_EQ(resumed.ded, 0);
-      EXPECT_EQ(resumed.ghostx[1], 12);
-      EXPECT_EQ(resumed.ghosty[1], 17);
-      EXPECT_EQ(resumed.powerpill, 9);
-      EXPECT_EQ(resumed.dudex, 10);
-      // Caught in the 13th frame of every life.
-      EXPECT_EQ(caught_frames[2 * life + 2] - caught_frames[2 * life + 1], 13);
-    }
-  }
-  EXPECT_EQ(caught_frames[0], 13);
-  // After game over, the start screen of a new game.
-  const harness::Frame &last = r.frames.back();
-  EXPECT_FALSE(last.play);
-  EXPECT_EQ(last.lives, 3);
-  EXPECT_EQ(last.score, 0);
-  EXPECT_EQ(last.ded, 0);
-
-  // Pictures of the start screen, a frame of play, a lost life and game
-  // over, compared pixel for pixel.
-  struct Picture {
+  struct Case {
     const char *name;
-    size_t frame;
-  } pictures[] = {{"start", 0},
-                  {"play", 5},
-                  {"lifelost", (size_t)caught_frames[1]},
-                  {"gameover", (size_t)caught_frames[5]}};
-  for (const Picture &p : pictures) {
-    std::string path = std::string(BLOBMAZE_REFERENCE_DIR) + "/" + p.name + ".png";
-    const std::vector<uint16_t> &got = r.frames[p.frame].pixels;
-    if (getenv("BLOBMAZE_UPDATE_REFERENCE")) {
-      ASSERT_TRUE(harness::savepng(got, path));
-      continue;
+    std::string level;
+    int32_t points;  // scored in the first frame
+    bool pictures;
+  } cases[] = {{"arena", arena(), 0, true},
+               {"a blob on the start", arenawith(10, '1'), 1, false}};
+  for (const Case &c : cases) {
+    harness::GameDir dir(c.level);
+    harness::Script s = autostart();
+    s.pixels = c.pictures;
+    s.max_drains = 5000;
+    s.max_frames = 500;
+    harness::Record r = play(
+        [](const harness::Record &r) {
+          walkontoghost();
+          // Quit on the start screen of the next game.
+          const harness::Frame &last = r.frames.back();
+          if (r.frames.size() > 1 && placeof(r) == start_screen && last.lives == 3)
+            harness::press(button_quit);
+        },
+        s);
+    ASSERT_FALSE(r.ran_out || r.stuck) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_TRUE(r.handover.empty()) << c.name;
+
+    // Each life: 10 frames of pill, then two steps right, then caught at
+    // the start of the next frame.
+    std::vector<int> caught_frames;
+    for (size_t i = 0; i < r.frames.size(); i++) {
+      if (r.frames[i].ded == 1) caught_frames.push_back((int)i);
     }
-    std::vector<uint16_t> want;
-    ASSERT_TRUE(harness::loadpng(path, want)) << path;
-    const harness::Frame &frame = r.frames[p.frame];
-    int differ = harness::differing(want, frame);
-    if (differ) harness::savepng(got, std::string("/tmp/blobmaze-") + p.name + ".png");
-    EXPECT_EQ(differ, 0) << p.name << ": pixels differ; see /tmp/blobmaze-" << p.name
-                         << ".png";
-    // The same picture one pixel to the right is never taken for it.
-    harness::Frame shifted = frame;
-    for (int i = 0; i < 256 * 128; i++) {
-      shifted.pixels[i] = i % 256 ? frame.pixels[i - 1] : 0;
-      shifted.blended[i] = i % 256 ? frame.blended[i - 1] : 0;
+    // Per life: the caught frame and the life-lost flip both hold ded 1.
+    ASSERT_EQ(caught_frames.size(), 6u) << c.name;
+    for (int life = 0; life < 3; life++) {
+      const harness::Frame &caught = r.frames[caught_frames[2 * life]];
+      const harness::Frame &banner = r.frames[caught_frames[2 * life + 1]];
+      EXPECT_TRUE(caught.play);
+      EXPECT_FALSE(banner.play);
+      EXPECT_EQ(caught.lives, 3 - life) << "the HUD of the caught frame";
+      EXPECT_EQ(caught.dudex, 12);
+      EXPECT_EQ(banner.lives, 2 - life);
+      EXPECT_EQ(banner.dudex, 10);
+      EXPECT_EQ(banner.powerpill, 10);
+      EXPECT_EQ(banner.offx, -80);
+      EXPECT_EQ(banner.offy, 150);
+      // The score stays through the lost lives and game over.
+      EXPECT_EQ(caught.score, c.points) << c.name;
+      EXPECT_EQ(banner.score, c.points) << c.name;
+      if (life < 2) {
+        // Play resumes at once, with the ghost still where it was.
+        const harness::Frame &resumed = r.frames[caught_frames[2 * life + 1] + 1];
+        EXPECT_EQ(resumed.ded, 0);
+        EXPECT_EQ(resumed.ghostx[1], 12);
+        EXPECT_EQ(resumed.ghosty[1], 17);
+        EXPECT_EQ(resumed.powerpill, 9);
+        EXPECT_EQ(resumed.dudex, 10);
+        // Caught in the 13th frame of every life.
+        EXPECT_EQ(caught_frames[2 * life + 2] - caught_frames[2 * life + 1], 13);
+      }
     }
-    EXPECT_GT(harness::differing(want, shifted), 0)
-        << p.name << " one pixel to the right";
+    EXPECT_EQ(caught_frames[0], 13);
+    EXPECT_EQ(r.frames[1].score, c.points) << c.name;
+    // After game over, the start screen of a new game, from nothing.
+    const harness::Frame &last = r.frames.back();
+    EXPECT_EQ(placeof(r), start_screen) << c.name;
+    EXPECT_EQ(last.lives, 3) << c.name;
+    EXPECT_EQ(last.score, 0) << c.name;
+    EXPECT_EQ(last.ded, 0) << c.name;
+    if (!c.pictures) continue;
+
+    // Pictures of the start screen, a frame of play, a lost life and game
+    // over, compared pixel for pixel.
+    struct Picture {
+      const char *name;
+      size_t frame;
+    } shown[] = {{"start", 0},
+                 {"play", 5},
+                 {"lifelost", (size_t)caught_frames[1]},
+                 {"gameover", (size_t)caught_frames[5]}};
+    for (const Picture &p : shown) {
+      const harness::Frame &frame = r.frames[p.frame];
+      std::string reference = pictures::reference(p.name);
+      EXPECT_TRUE(pictures::matches(frame.pixels, reference, dir.path(), frame.blended));
+      // The same picture one pixel to the right is never taken for it.
+      pictures::Pixels want, shifted(frame.pixels.size());
+      pictures::Blends blends(frame.blended.size());
+      ASSERT_TRUE(pictures::load(reference, want)) << reference;
+      for (size_t i = 1; i < shifted.size(); i++) {
+        if (i % pictures::width == 0) continue;
+        shifted[i] = frame.pixels[i - 1];
+        blends[i] = frame.blended[i - 1];
+      }
+      EXPECT_GT(pictures::differing(want, shifted, blends), 0)
+          << p.name << " one pixel to the right";
+    }
   }
 }
 
-// What a reference picture allows besides the exact pixel: on sdl12-compat,
-// a blended pixel (a glyph or a ghost over what was there) one RGB565 step
-// off in each channel, as that library rounds; nothing else, anywhere.
-TEST(References, AllowOnlyTheBlendRoundingOfSdl12Compat) {
+// Start pressed during play does nothing: each wait forgets it as it
+// begins, and waits for a press of its own.
+TEST(Game, StartPressedInPlayIsForgotten) {
   struct Case {
     const char *name;
-    uint16_t reference, pixel;
-    bool blended, compat, allowed;
-  } cases[] = {
-      {"exact", 0xCE59, 0xCE59, false, false, true},
-      {"a blend rounded down, classic SDL", 0xCE59, 0xC638, true, false, false},
-      {"a blend rounded down", 0xCE59, 0xC638, true, true, true},
-      {"a blend rounded up in red only", 0xC638, 0xCE38, true, true, true},
-      {"a step where no blend drew", 0xCE59, 0xC638, false, true, false},
-      {"two steps of green", 0xCE59, 0xCE19, true, true, false},
-      {"two steps of red", 0xCE59, 0xBE59, true, true, false},
-      {"another colour", 0xCE59, 0x2945, true, true, false},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(harness::allowed(c.reference, c.pixel, c.blended, c.compat), c.allowed)
-        << c.name;
+    std::string level;
+    Place wait;  // where the game must wait for start
+  } cases[] = {{"the next level's start screen", twoblobs(), start_screen},
+               {"the life-lost wait", arena(), life_lost}};
+  for (const Case &c : cases) {
+    harness::GameDir dir(c.level);
+    harness::Script s;
+    s.max_drains = 5000;
+    harness::Record r = play(
+        [&c](const harness::Record &r) {
+          Place now = placeof(r);
+          if (r.frames.size() == 1) harness::press(button_start);
+          if (now == play_frame) {
+            if (r.frames.size() == 2) harness::press(button_start);
+            if (c.wait == start_screen)
+              hold(button_right, dudex < 11);
+            else
+              walkontoghost();
+          }
+          if (r.frames.size() > 1 && now == c.wait) harness::press(button_quit);
+        },
+        s);
+    ASSERT_FALSE(r.ran_out || r.stuck) << c.name;
+    EXPECT_EQ(placeof(r), c.wait) << c.name << ": play went on without a start press";
+    EXPECT_EQ(r.frames.size(), c.wait == start_screen ? 4u : 15u) << c.name;
+  }
 }
 
 TEST(Game, ClearedMazeBringsTheNextLevel) {
   harness::GameDir dir(twoblobs());
-  harness::Script s;
-  s.draws = harness::startdraws();
-  s.autostart = true;
-  s.ondrain = [&](int) {
-    const harness::Record &r = harness::record();
+  harness::Record r = play([](const harness::Record &r) {
     size_t frames = r.frames.size();
     // Stand still in frame 1, step right in frame 2.
     if (frames == 2 && !d_down) harness::press(button_right);
     if (frames == 3 && d_down) harness::release(button_right);
     if (frames > 1 && !r.frames.back().play) harness::press(button_quit);
-  };
-  harness::Record r = harness::run(s);
+  });
   // Start screen, two frames, then the next level's start screen.
   ASSERT_EQ(r.frames.size(), 4u);
   EXPECT_EQ(r.frames[1].blobs, 1);
@@ -257,29 +347,15 @@ TEST(Game, ClearedMazeBringsTheNextLevel) {
   EXPECT_TRUE(r.handover.empty());
 }
 
-}  // namespace
-
-namespace {
-
 // A pill next to the start, and ghost 1 stuck on the floor cell after it.
-std::string pillthenghost() {
-  std::string level = arena();
-  level[harness::cellat(11, 17)] = '4';
-  return level;
-}
-
 TEST(Game, PillThenGhostForFifty) {
-  harness::GameDir dir(pillthenghost());
-  harness::Script s;
-  s.draws = harness::startdraws();
-  s.autostart = true;
-  s.ondrain = [](int) {
-    size_t frames = harness::record().frames.size();
+  harness::GameDir dir(arenawith(11, '4'));
+  harness::Record r = play([](const harness::Record &r) {
+    size_t frames = r.frames.size();
     if (frames == 1 && !d_down) harness::press(button_right);
     if (frames == 3 && d_down) harness::release(button_right);
     if (frames == 6) harness::press(button_quit);
-  };
-  harness::Record r = harness::run(s);
+  });
   ASSERT_EQ(r.frames.size(), 7u);
   // Frame 1: the pill, on top of the level's 10 frames.
   EXPECT_EQ(r.frames[1].dudex, 11);
@@ -295,10 +371,6 @@ TEST(Game, PillThenGhostForFifty) {
   EXPECT_EQ(r.frames[5].ghost[1], 0);
   EXPECT_EQ(r.frames[5].ded, 0);
 }
-
-}  // namespace
-
-namespace {
 
 // Levels that break every rule a level should keep: games on them go on
 // without the player or a ghost ever leaving the maze, and (under the

@@ -69,6 +69,7 @@ TEST_P(Pass, CatchEatRespawn) {
   harness::Script s;
   s.draws = c.draws;
   harness::begin(s);
+  harness::fakesounds();
   ghostsaside();
   dudex = 9;
   dudey = 9;
@@ -87,14 +88,9 @@ TEST_P(Pass, CatchEatRespawn) {
     if (ghost[l]) alive.push_back(l);
   EXPECT_EQ(alive, c.alive_after);
   EXPECT_EQ(harness::record().draws, c.draws_made);
-  int catches = 0;
-  for (const harness::MixCall &m : harness::record().mix) {
-    EXPECT_EQ(m.kind, harness::MixCall::play);
-    EXPECT_EQ(m.channel, 1);
-    EXPECT_EQ(m.loops, 0);
-    catches++;
-  }
-  EXPECT_EQ(catches, c.catches);
+  // The catch effect, once on channel 1, for each ghost that catches.
+  EXPECT_EQ(harness::record().sound,
+            std::vector<std::string>(c.catches, "play 1 cyber.wav 0 -1"));
 }
 
 const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -130,6 +126,31 @@ INSTANTIATE_TEST_SUITE_P(
         // draws place it.
         PassCase{"respawn", {}, {5}, 0, {2, 0, 0, 0}, 0, 0, all, 4, 0},
         PassCase{"no_respawn", {}, {5}, 0, {3}, 0, 0, allbut({5}), 1, 0},
+        // The roll is rand() % 32 + 1: 34 gives 3, 33 gives 2.
+        PassCase{"respawn_roll_of_32",
+                 {},
+                 {5, 6},
+                 0,
+                 {34, 0, 0, 0, 33},
+                 0,
+                 0,
+                 allbut({6}),
+                 5,
+                 0},
+        // The last frame of a pill still eats, and still keeps the eaten
+        // away.
+        PassCase{
+            "eaten_on_the_pills_last_frame", {4}, {}, 1, {2}, 0, 50, allbut({4}), 1, 0},
+        PassCase{"no_respawn_on_the_pills_last_frame",
+                 {},
+                 {5},
+                 1,
+                 {2},
+                 0,
+                 0,
+                 allbut({5}),
+                 1,
+                 0},
         PassCase{"eaten_ghost_on_player_is_harmless",
                  {5},
                  {5},
@@ -262,21 +283,29 @@ TEST(MoveEaten, EatenGhostsMove) {
   for (int l = 1; l <= 8; l++) EXPECT_EQ(ghostx[l], 11);
 }
 
-// A level whose outer ring is open: ghosts treat the edge of the maze as a
-// wall, and look at nothing outside it.
+// A level whose outer ring is open: ghosts walk onto the ring, treat the
+// edge of the maze as a wall, and look at nothing outside it.
 TEST(MoveEdge, OpenRingKeepsGhostsInside) {
   harness::resetgame();
   harness::begin(harness::Script());
   fill('1');
   ghostsaside();
+  // One cell inside the ring, heading out.
   struct Start {
     int x, y, d;
-  } starts[] = {{20, 5, 1},  {5, 20, 2}, {1, 5, 3},  {5, 1, 4},
-                {20, 20, 1}, {1, 1, 4},  {20, 1, 1}, {1, 20, 3}};
+  } starts[] = {{19, 5, 1},  {5, 19, 2}, {2, 5, 3},  {5, 2, 4},
+                {19, 19, 1}, {2, 2, 4},  {19, 2, 1}, {2, 19, 3}};
+  const int dx[] = {0, 1, 0, -1, 0}, dy[] = {0, 0, 1, 0, -1};
   for (int l = 1; l <= 8; l++) {
     ghostx[l] = starts[l - 1].x;
     ghosty[l] = starts[l - 1].y;
     ghostd[l] = starts[l - 1].d;
+  }
+  ghostmove();
+  for (int l = 1; l <= 8; l++) {
+    const Start &s = starts[l - 1];
+    EXPECT_EQ(ghostx[l], s.x + dx[s.d]) << "ghost " << l;
+    EXPECT_EQ(ghosty[l], s.y + dy[s.d]) << "ghost " << l;
   }
   for (int move = 0; move < 500; move++) {
     ghostmove();
@@ -290,6 +319,32 @@ TEST(MoveEdge, OpenRingKeepsGhostsInside) {
   harness::end();
 }
 
+// Whole frames of play (framesteps(), which draws too: the tests run in a
+// harness::GameDir).  A walled maze with a corridor along x on row 5
+// (x 2..19), the player on a floor cell at (15, 15), the timer out, and
+// every ghost alive on (2, 2), walled in and standing still (direction 0).
+void framesup(const harness::Script &s = harness::Script()) {
+  harness::videoup();
+  harness::begin(s);
+  fill('2');
+  for (int x = 2; x <= 19; x++) squaren[x][5] = '1';
+  for (int l = 1; l <= 8; l++) {
+    ghost[l] = 1;
+    ghostx[l] = ghosty[l] = 2;
+    ghostd[l] = 0;
+  }
+  dudex = dudey = 15;
+  squaren[15][15] = '3';
+  powerpill = 0;
+  lives = 3;
+  ded = 0;
+}
+
+void framesdown() {
+  harness::end();
+  harness::videodown();
+}
+
 // The random draws of whole frames decide every later ghost and level, so
 // their number is part of the game.
 TEST(FrameDraws, CountPerFrame) {
@@ -298,7 +353,7 @@ TEST(FrameDraws, CountPerFrame) {
     int32_t gcount;
     int eaten;  // ghosts eaten before the frame
     int32_t timer;
-    int blocked;  // live ghosts walled in (the rest walk a corridor)
+    int blocked;  // live ghosts walled in (the rest walk the corridor)
     int draws;
   } cases[] = {
       {"still_frame", 1, 0, 0, 8, 0},
@@ -309,12 +364,9 @@ TEST(FrameDraws, CountPerFrame) {
   };
   harness::GameDir dir(std::string(400, '2'));
   for (const Case &c : cases) {
-    harness::videoup();
     harness::Script s;
     s.draws = std::vector<int>(40, 1);  // never a respawn
-    harness::begin(s);
-    fill('2');
-    for (int x = 2; x <= 19; x++) squaren[x][5] = '1';  // a corridor along x
+    framesup(s);
     for (int l = 1; l <= 8; l++) {
       ghost[l] = l > c.eaten;
       bool walled = l <= c.blocked;
@@ -322,18 +374,86 @@ TEST(FrameDraws, CountPerFrame) {
       ghosty[l] = walled ? 10 : 5;
       ghostd[l] = 1;
     }
-    dudex = 15;
-    dudey = 15;
-    squaren[15][15] = '3';
     powerpill = c.timer;
     gcount = c.gcount;
-    ded = 0;
-    lives = 3;
     framesteps();
-    harness::end();
-    harness::videodown();
+    framesdown();
     EXPECT_EQ(harness::record().draws, c.draws) << c.name;
   }
+}
+
+// The ghosts move in the first of every four frames of play in which
+// nobody is caught: gcount goes round 0..3, and a frame with a catch
+// neither moves them nor counts.
+TEST(GhostPacing, EveryFourthFrameOfPlay) {
+  struct Case {
+    const char *name;
+    int32_t gcount;
+    int caught;  // the frame in which a ghost catches the player, or 0
+    std::vector<int> moves;
+  } cases[] = {{"from 0", 0, 0, {1, 5, 9}},
+               {"from 2", 2, 0, {3, 7, 11}},
+               {"a catch in frame 6", 0, 6, {1, 5, 10}}};
+  harness::GameDir dir(std::string(400, '2'));
+  for (const Case &c : cases) {
+    framesup();
+    // Ghost 1 walks the corridor, closed on both sides.
+    ghostx[1] = 2;
+    ghosty[1] = 5;
+    ghostd[1] = 1;
+    gcount = c.gcount;
+    std::vector<int> moves;
+    for (int frame = 1; frame <= 12; frame++) {
+      if (frame == c.caught) ghostx[2] = ghosty[2] = 15;
+      int x = ghostx[1];
+      framesteps();
+      EXPECT_EQ(ded, frame == c.caught ? 1 : 0) << c.name << " frame " << frame;
+      if (ghostx[1] != x) moves.push_back(frame);
+      ghostx[2] = ghosty[2] = 2;
+      ded = 0;
+    }
+    framesdown();
+    EXPECT_EQ(moves, c.moves) << c.name;
+    EXPECT_EQ(harness::record().draws, 0) << c.name;
+  }
+}
+
+// In the frame in which a ghost catches the player, the buttons are not
+// read and neither the player nor the ghosts move; what lies under the
+// player is still eaten, the timer counts and the frame is drawn.
+TEST(FrameSteps, ACaughtFrame) {
+  harness::GameDir dir(std::string(400, '2'));
+  framesup();
+  harness::fakesounds();
+  squaren[15][15] = '4';
+  square[15][15] = '4';
+  squaren[16][15] = '3';
+  blobs = 5;
+  score = 0;
+  ghostx[3] = ghosty[3] = 15;  // on the player
+  ghostx[1] = 2;
+  ghosty[1] = 5;
+  ghostd[1] = 1;  // would walk the corridor
+  gcount = 0;
+  d_down = 1;
+  harness::release(button_right);
+  framesteps();
+  framesdown();
+  const harness::Record &r = harness::record();
+  EXPECT_EQ(ded, 1);
+  EXPECT_EQ(r.drains, 0);
+  EXPECT_EQ(d_down, 1) << "the release waits for the next drain";
+  EXPECT_EQ(dudex, 15);
+  EXPECT_EQ(ghostx[1], 2);
+  EXPECT_EQ(gcount, 0);
+  EXPECT_EQ(score, 10);
+  EXPECT_EQ(blobs, 4);
+  EXPECT_EQ(squaren[15][15], 0);
+  EXPECT_EQ(powerpill, 99);
+  EXPECT_EQ(r.sound, (std::vector<std::string>{"play 1 cyber.wav 0 -1",
+                                               "play 1 goopy.wav -1 -1"}));
+  ASSERT_EQ(r.frames.size(), 1u);
+  EXPECT_EQ(r.frames[0].ded, 1);
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(Pictures, ImagesAreKeyedAndInTheScreenFormat) {
     ASSERT_NE(c.surface, nullptr) << c.name;
     EXPECT_EQ(c.surface->format->BitsPerPixel, 16) << c.name;
     EXPECT_TRUE(c.surface->flags & SDL_SRCCOLORKEY) << c.name;
+    EXPECT_FALSE(c.surface->flags & (SDL_RLEACCELOK | SDL_RLEACCEL))
+        << c.name << ": no run-length acceleration";
     EXPECT_EQ(c.surface->format->colorkey, 0u) << c.name;
     EXPECT_EQ((c.surface->flags & SDL_SRCALPHA) != 0, c.alpha) << c.name;
     if (c.alpha) {
@@ -345,6 +347,24 @@ TEST_F(Frame, SpritesOnTheirCells) {
   EXPECT_EQ(blits[i + 2].image, ighost);
   EXPECT_EQ(blits[i + 1].x, 112);
   EXPECT_EQ(blits.size(), 180u + 399 + 1 + 7 + 7);
+}
+
+// Live ghosts are blue from the first frame of a pill to its last.
+TEST_F(Frame, GhostsTurnBlueWithThePill) {
+  struct Case {
+    int32_t timer;
+    SDL_Surface *image;
+  } cases[] = {{0, ighost}, {1, idghost}, {2, idghost}, {100, idghost}};
+  for (const Case &c : cases) {
+    powerpill = c.timer;
+    int blue = 0, red = 0;
+    for (const harness::Blit &b : draw()) {
+      blue += b.image == idghost;
+      red += b.image == ighost;
+    }
+    EXPECT_EQ(c.image == idghost ? blue : red, 8) << "timer " << c.timer;
+    EXPECT_EQ(c.image == idghost ? red : blue, 0) << "timer " << c.timer;
+  }
 }
 
 TEST_F(Frame, BackgroundLooksTheSameWherever) {

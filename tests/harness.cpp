@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -8,12 +9,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "game.h"
 #include "gamestate.h"
@@ -41,7 +43,13 @@ void __real_Mix_CloseAudio(void);
 void __real_SDL_JoystickClose(SDL_Joystick *);
 SDL_Surface *__real_SDL_SetVideoMode(int, int, int, Uint32);
 int __real_SDL_ShowCursor(int);
+int __real_SDL_Init(Uint32);
+SDL_Joystick *__real_SDL_JoystickOpen(int);
+SDL_RWops *__real_SDL_RWFromFile(const char *, const char *);
+Mix_Chunk *__real_Mix_LoadWAV_RW(SDL_RWops *, int);
 }
+
+namespace fs = std::filesystem;
 
 namespace harness {
 namespace {
@@ -63,7 +71,37 @@ std::deque<uint32_t> readings;
 uint32_t clock_now;
 bool drain_started = false;
 int ticks_since_flip = 0;
+// exit() jumps back to run() or exits() with its status + 1, and a game
+// that would never end jumps back to run() with stuck_jump.
 jmp_buf exit_jump;
+bool exit_armed = false;  // inside run() or exits()
+const int stuck_jump = 1000;
+
+void stuck() {
+  if (!exit_armed) return;
+  exit_armed = false;
+  longjmp(exit_jump, stuck_jump);
+}
+
+// What each file source and each sound came from.
+std::map<SDL_RWops *, std::string> sources;
+std::map<Mix_Chunk *, std::string> soundnames;
+Mix_Chunk fakes[3];
+const char *const fakenames[3] = {"blip.wav", "goopy.wav", "cyber.wav"};
+
+std::string hex(unsigned value) {
+  char text[16];
+  snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+std::string soundname(Mix_Chunk *chunk) {
+  if (chunk == NULL) return "NULL";
+  for (int i = 0; i < 3; i++)
+    if (chunk == &fakes[i]) return fakenames[i];
+  auto found = soundnames.find(chunk);
+  return found != soundnames.end() ? found->second : "unknown";
+}
 // Which screen pixels a blend drew last, while frames are captured.
 std::vector<uint8_t> blendmask;
 
@@ -132,7 +170,7 @@ void buttonevent(Uint8 type, int button) {
   e.jbutton.which = 0;
   e.jbutton.button = (Uint8)button;
   e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  queue.push_back(e);
+  event(e);
 }
 
 }  // namespace
@@ -146,6 +184,8 @@ void begin(const Script &s) {
   script = s;
   rec = Record();
   queue.clear();
+  sources.clear();
+  soundnames.clear();
   draws.assign(s.draws.begin(), s.draws.end());
   readings.clear();
   clock_now = s.clock;
@@ -159,15 +199,22 @@ Record &record() { return rec; }
 
 void end() { faking = false; }
 
+void fakesounds() {
+  eatblob_sound = &fakes[0];
+  powerpill_sound = &fakes[1];
+  snuffedit_sound = &fakes[2];
+}
+
 void ticks(std::vector<uint32_t> r) { readings.assign(r.begin(), r.end()); }
 
+void event(const SDL_Event &e) { queue.push_back(e); }
 void press(int button) { buttonevent(SDL_JOYBUTTONDOWN, button); }
 void release(int button) { buttonevent(SDL_JOYBUTTONUP, button); }
 void quitevent() {
   SDL_Event e;
   memset(&e, 0, sizeof e);
   e.type = SDL_QUIT;
-  queue.push_back(e);
+  event(e);
 }
 
 Record run(const Script &s) {
@@ -179,8 +226,12 @@ Record run(const Script &s) {
   for (std::string &a : args) argv.push_back(&a[0]);
   argv.push_back(NULL);
   int status = setjmp(exit_jump);
+  exit_armed = status == 0;
   if (status == 0) {
     rec.status = blobmaze_main((int)args.size(), argv.data());
+    exit_armed = false;
+  } else if (status == stuck_jump) {
+    rec.stuck = true;
   } else {
     rec.exited = true;
     rec.status = status - 1;
@@ -196,8 +247,10 @@ Record run(const Script &s) {
 
 int exits(const std::function<void()> &f) {
   int status = setjmp(exit_jump);
+  exit_armed = status == 0;
   if (status != 0) return status - 1;
   f();
+  exit_armed = false;
   return -1;
 }
 
@@ -229,110 +282,9 @@ uint16_t pixel(int x, int y) {
   return p;
 }
 
-bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat) {
-  if (pixel == reference) return true;
-  if (!compat || !blended) return false;
-  const int shift[] = {11, 5, 0}, mask[] = {31, 63, 31};
-  for (int c = 0; c < 3; c++) {
-    int step = ((pixel >> shift[c]) & mask[c]) - ((reference >> shift[c]) & mask[c]);
-    if (step < -1 || step > 1) return false;
-  }
-  return true;
-}
+InDir::InDir(const std::string &dir) : old_(fs::current_path()) { fs::current_path(dir); }
 
-bool sdl12compat() {
-  // sdl12-compat calls itself 1.2.50 and up; classic SDL 1.2 ended at 15.
-  const SDL_version *v = SDL_Linked_Version();
-  return v->major == 1 && v->minor == 2 && v->patch >= 50;
-}
-
-int differing(const std::vector<uint16_t> &reference, const Frame &frame) {
-  static const bool compat = sdl12compat();
-  int n = 0;
-  for (size_t i = 0; i < reference.size(); i++)
-    n += !allowed(reference[i], frame.pixels[i], frame.blended[i], compat);
-  return n;
-}
-
-namespace {
-
-void chunk(std::string &out, const char *type, const std::string &data) {
-  uint32_t n = (uint32_t)data.size();
-  unsigned char len[4] = {(unsigned char)(n >> 24), (unsigned char)(n >> 16),
-                          (unsigned char)(n >> 8), (unsigned char)n};
-  out.append((const char *)len, 4);
-  std::string body = std::string(type) + data;
-  out += body;
-  uint32_t crc = (uint32_t)crc32(0, (const Bytef *)body.data(), (uInt)body.size());
-  unsigned char c[4] = {(unsigned char)(crc >> 24), (unsigned char)(crc >> 16),
-                        (unsigned char)(crc >> 8), (unsigned char)crc};
-  out.append((const char *)c, 4);
-}
-
-}  // namespace
-
-// RGB565 is widened to 8 bits a channel by repeating its top bits, which
-// loadpng undoes exactly.
-bool savepng(const std::vector<uint16_t> &pixels, const std::string &path) {
-  std::string raw;
-  for (int y = 0; y < 128; y++) {
-    raw += '\0';
-    for (int x = 0; x < 256; x++) {
-      uint16_t p = pixels[y * 256 + x];
-      int r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-      raw += (char)((r << 3) | (r >> 2));
-      raw += (char)((g << 2) | (g >> 4));
-      raw += (char)((b << 3) | (b >> 2));
-    }
-  }
-  uLongf size = compressBound(raw.size());
-  std::string packed(size, '\0');
-  if (compress2((Bytef *)&packed[0], &size, (const Bytef *)raw.data(), raw.size(), 9) !=
-      Z_OK)
-    return false;
-  packed.resize(size);
-  std::string png = "\x89PNG\r\n\x1a\n";
-  const char header[] = {0, 0, 1, 0, 0, 0, 0, (char)128, 8, 2, 0, 0, 0};
-  chunk(png, "IHDR", std::string(header, sizeof header));
-  chunk(png, "IDAT", packed);
-  chunk(png, "IEND", "");
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = fwrite(png.data(), 1, png.size(), f) == png.size();
-  return fclose(f) == 0 && ok;
-}
-
-bool loadpng(const std::string &path, std::vector<uint16_t> &pixels) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string png;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) png.append(buf, n);
-  fclose(f);
-  std::string packed;
-  for (size_t at = 8; at + 12 <= png.size();) {
-    const unsigned char *p = (const unsigned char *)png.data() + at;
-    uint32_t len = (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
-    if (png.compare(at + 4, 4, "IDAT") == 0) packed += png.substr(at + 8, len);
-    at += 12 + len;
-  }
-  std::string raw(128 * (1 + 256 * 3), '\0');
-  uLongf size = raw.size();
-  if (uncompress((Bytef *)&raw[0], &size, (const Bytef *)packed.data(), packed.size()) !=
-          Z_OK ||
-      size != raw.size())
-    return false;
-  pixels.assign(256 * 128, 0);
-  for (int y = 0; y < 128; y++) {
-    const unsigned char *row = (const unsigned char *)raw.data() + y * (1 + 256 * 3) + 1;
-    for (int x = 0; x < 256; x++) {
-      int r = row[3 * x] >> 3, g = row[3 * x + 1] >> 2, b = row[3 * x + 2] >> 3;
-      pixels[y * 256 + x] = (uint16_t)(r << 11 | g << 5 | b);
-    }
-  }
-  return true;
-}
+InDir::~InDir() { fs::current_path(old_); }
 
 Outcome runprogram(const Launch &launch) {
   std::string program = launch.program.empty() ? BLOBMAZE_HANDHELD : launch.program;
@@ -403,49 +355,50 @@ Outcome runprogram(const std::string &dir, const char *video) {
   return runprogram(launch);
 }
 
-InDir::InDir(const std::string &dir) {
-  char buf[4096];
-  old_ = getcwd(buf, sizeof buf) ? buf : ".";
-  if (__real_chdir(dir.c_str()) != 0) abort();
-}
-
-InDir::~InDir() {
-  if (__real_chdir(old_.c_str()) != 0) abort();
-}
-
 TempDir::TempDir() {
-  char name[] = "/tmp/blobmaze-test-XXXXXX";
-  if (!mkdtemp(name)) abort();
-  path_ = name;
+  std::string name = "blobmaze";
+  const ::testing::UnitTest *tests = ::testing::UnitTest::GetInstance();
+  if (const ::testing::TestInfo *test = tests->current_test_info())
+    name += std::string("-") + test->test_suite_name() + "." + test->name();
+  else if (const ::testing::TestSuite *suite = tests->current_test_suite())
+    name += std::string("-") + suite->name();
+  for (char &c : name)
+    if (c == '/') c = '_';
+  std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+  if (!mkdtemp(&pattern[0])) abort();
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
-  std::string command = "rm -rf '" + path_ + "'";
-  if (system(command.c_str()) != 0)
-    fprintf(stderr, "could not remove %s\n", path_.c_str());
+  if (::testing::Test::HasFailure()) {
+    fprintf(stderr, "the failed test's files are kept in %s\n", path_.c_str());
+    return;
+  }
+  std::error_code error;
+  fs::remove_all(path_, error);
+  if (error)
+    fprintf(stderr, "could not remove %s: %s\n", path_.c_str(), error.message().c_str());
 }
 
 void TempDir::write(const std::string &name, const std::string &bytes) const {
-  std::string full = path_ + "/" + name;
-  for (size_t slash = full.find('/', path_.size() + 1); slash != std::string::npos;
-       slash = full.find('/', slash + 1))
-    mkdir(full.substr(0, slash).c_str(), 0755);
-  FILE *f = fopen(full.c_str(), "wb");
-  if (!f) abort();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  fs::path file = fs::path(path_) / name;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) abort();
 }
 
-GameDir::GameDir(const std::string &level) {
+void TempDir::link(const std::string &name) const {
+  fs::path at = fs::path(path_) / name;
+  fs::create_directories(at.parent_path());
+  fs::create_symlink(fs::path(BLOBMAZE_SOURCE_DIR) / name, at);
+}
+
+GameDir::GameDir(const std::string &level) : in_(dir_.path()) {
   for (int n = 1; n <= 4; n++) dir_.write("levels/level" + std::to_string(n), level);
-  for (const char *data : {"gfx", "sounds"}) {
-    std::string from = std::string(BLOBMAZE_SOURCE_DIR) + "/" + data;
-    if (symlink(from.c_str(), (dir_.path() + "/" + data).c_str()) != 0) abort();
-  }
-  in_ = new InDir(dir_.path());
+  dir_.link("gfx");
+  dir_.link("sounds");
 }
-
-GameDir::~GameDir() { delete in_; }
 
 std::string walled(char inside) {
   std::string level(400, inside);
@@ -481,10 +434,13 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
       rec.ran_out = true;
       quitevent();
     }
+    // A game that goes on after that quit would never end.
+    if (rec.ran_out && rec.drains >= script.max_drains + 1000) stuck();
   }
   if (!queue.empty()) {
     *event = queue.front();
     queue.pop_front();
+    rec.events++;
     return 1;
   }
   drain_started = false;
@@ -511,12 +467,12 @@ void __wrap_SDL_Delay(Uint32 ms) {
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
   if (!faking) return __real_SDL_Flip(surface);
-  Frame f = snapshot();
+  if ((int)rec.frames.size() >= script.max_frames) stuck();
+  rec.frames.push_back(snapshot());
   if (script.pixels) {
-    f.pixels = screenpixels();
-    f.blended = blendmask;
+    rec.frames.back().pixels = screenpixels();
+    rec.frames.back().blended = blendmask;
   }
-  rec.frames.push_back(f);
   rec.drains_since_flip = 0;
   ticks_since_flip = 0;
   int result = __real_SDL_Flip(surface);
@@ -589,16 +545,28 @@ int __wrap_atexit(void (*function)(void)) {
 
 void __wrap_exit(int status) {
   if (!faking) __real_exit(status);
+  if (!exit_armed) {
+    fprintf(stderr,
+            "the game ended with exit(%d) outside harness::run or harness::exits\n",
+            status);
+    abort();
+  }
+  exit_armed = false;
   longjmp(exit_jump, status + 1);
 }
 
 int __wrap_Mix_PlayChannelTimed(int channel, Mix_Chunk *chunk, int loops, int ticks) {
-  if (faking) rec.mix.push_back({MixCall::play, channel, chunk, loops});
+  if (!faking) return __real_Mix_PlayChannelTimed(channel, chunk, loops, ticks);
+  rec.sound.push_back("play " + std::to_string(channel) + " " + soundname(chunk) + " " +
+                      std::to_string(loops) + " " + std::to_string(ticks));
+  // The fake sounds hold nothing to play.
+  for (Mix_Chunk &fake : fakes)
+    if (chunk == &fake) return 0;
   return __real_Mix_PlayChannelTimed(channel, chunk, loops, ticks);
 }
 
 int __wrap_Mix_HaltChannel(int channel) {
-  if (faking) rec.mix.push_back({MixCall::halt, channel, NULL, 0});
+  if (faking) rec.sound.push_back("halt " + std::to_string(channel));
   // Unit tests halt with no device; SDL_mixer must not see that after an
   // earlier test closed its device, since it keeps its channel count.
   int frequency, channels;
@@ -608,41 +576,71 @@ int __wrap_Mix_HaltChannel(int channel) {
 }
 
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
-  if (faking) rec.mix.push_back({MixCall::open, channels, NULL, 0});
-  if (faking && script.fail_audio) {
+  if (!faking) return __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+  rec.sound.push_back("open " + std::to_string(frequency) + " " + hex(format) + " " +
+                      std::to_string(channels) + " " + std::to_string(chunksize));
+  if (script.fail_audio) {
     SDL_SetError("no sound here");
     return -1;
   }
   return __real_Mix_OpenAudio(frequency, format, channels, chunksize);
 }
 
+SDL_RWops *__wrap_SDL_RWFromFile(const char *path, const char *mode) {
+  SDL_RWops *source = __real_SDL_RWFromFile(path, mode);
+  if (faking) sources[source] = std::string(path) + " " + mode;
+  return source;
+}
+
+Mix_Chunk *__wrap_Mix_LoadWAV_RW(SDL_RWops *source, int freesrc) {
+  if (!faking) return __real_Mix_LoadWAV_RW(source, freesrc);
+  std::string from = sources.count(source) ? sources[source] : "unknown";
+  sources.erase(source);
+  rec.sound.push_back("load " + from + " " + std::to_string(freesrc));
+  Mix_Chunk *chunk = __real_Mix_LoadWAV_RW(source, freesrc);
+  if (chunk) soundnames[chunk] = fs::path(from.substr(0, from.rfind(' '))).filename();
+  return chunk;
+}
+
 void __wrap_Mix_CloseAudio(void) {
   if (faking) {
-    rec.mix.push_back({MixCall::close, 0, NULL, 0});
+    rec.sound.push_back("close");
     rec.handover.push_back("audio");
   }
   __real_Mix_CloseAudio();
 }
 
 void __wrap_SDL_JoystickClose(SDL_Joystick *joystick) {
-  if (faking) {
-    rec.handover.push_back("joystick");
-  }
+  if (faking) rec.handover.push_back("joystick");
   __real_SDL_JoystickClose(joystick);
 }
 
+int __wrap_SDL_Init(Uint32 flags) {
+  if (faking) rec.startup.push_back("SDL_Init " + hex(flags));
+  return __real_SDL_Init(flags);
+}
+
 SDL_Surface *__wrap_SDL_SetVideoMode(int w, int h, int bpp, Uint32 flags) {
-  if (faking && script.fail_video) {
+  if (!faking) return __real_SDL_SetVideoMode(w, h, bpp, flags);
+  rec.startup.push_back("SDL_SetVideoMode " + std::to_string(w) + " " +
+                        std::to_string(h) + " " + std::to_string(bpp) + " " + hex(flags));
+  if (script.fail_video) {
     SDL_SetError("no such mode");
     return NULL;
   }
   return __real_SDL_SetVideoMode(w, h, bpp, flags);
 }
 
+SDL_Joystick *__wrap_SDL_JoystickOpen(int index) {
+  if (faking) rec.startup.push_back("SDL_JoystickOpen " + std::to_string(index));
+  return __real_SDL_JoystickOpen(index);
+}
+
 // The dummy screen starts out with whatever memory held; a faked run
 // starts from black so that its pictures can be compared.
 int __wrap_SDL_ShowCursor(int toggle) {
   int result = __real_SDL_ShowCursor(toggle);
+  if (faking) rec.startup.push_back("SDL_ShowCursor " + std::to_string(toggle));
   if (faking && screen) fillscreen(0);
   return result;
 }

@@ -34,18 +34,21 @@ struct Blit {
   bool whole;  // no source rectangle
 };
 
-struct MixCall {
-  enum Kind { play, halt, open, close } kind;
-  int channel;
-  Mix_Chunk *chunk;
-  int loops;
-};
-
 struct Record {
   std::vector<Frame> frames;
   std::vector<Blit> blits;
-  std::vector<MixCall> mix;
+  // The mixer's calls, one line each:
+  //   "open FREQUENCY FORMAT CHANNELS CHUNKSIZE" (the format in hex),
+  //   "load PATH MODE FREESRC" (Mix_LoadWAV_RW of an SDL_RWFromFile),
+  //   "play CHANNEL SOUND LOOPS TICKS", "halt CHANNEL", "close".
+  // A sound is named by the file it was loaded from ("blip.wav"), or
+  // "NULL".
+  std::vector<std::string> sound;
   std::vector<uint32_t> delays;
+  // Start-up's calls into SDL, in order: "SDL_Init FLAGS",
+  // "SDL_SetVideoMode W H BPP FLAGS", "SDL_JoystickOpen INDEX",
+  // "SDL_ShowCursor TOGGLE" (flags in hex).
+  std::vector<std::string> startup;
   // The hand-over's calls, in order: "joystick", "audio", "chdir PATH",
   // "execl PATH ARGS".
   std::vector<std::string> handover;
@@ -53,8 +56,12 @@ struct Record {
   std::vector<unsigned> seeds;  // calls of srand
   int drains = 0;               // completed event drains
   int drains_since_flip = 0;
+  int events = 0;  // events handed to the game
   bool atexit_sdlquit = false;
   bool ran_out = false;  // the script's drain limit ended the run
+  // The game did not end after the drain limit's quit, or flipped more
+  // than the script's frame limit: the run was cut short.
+  bool stuck = false;
   int status = -1;
   bool exited = false;  // ended through exit() rather than a return
 };
@@ -71,6 +78,7 @@ struct Script {
   bool pixels = false;        // keep each frame's pixels
   bool blits = false;         // record blits
   int max_drains = 200000;    // then the run is ended with a quit
+  int max_frames = 20000;     // then the run is cut short
   bool autostart = false;     // press start whenever the game waits
   bool fail_video = false;    // SDL_SetVideoMode fails
   bool fail_audio = false;    // Mix_OpenAudio fails
@@ -84,12 +92,17 @@ void resetgame();
 Record run(const Script &script);
 
 // Queues events for the game's next drains.
+void event(const SDL_Event &e);
 void press(int button);
 void release(int button);
 void quitevent();
 
 // Fakes calls while a unit test drives the game's routines directly.
 void begin(const Script &script);
+// Gives the game three sounds of its own that the mixer never sees, named
+// after the files they stand for: eatblob_sound "blip.wav",
+// powerpill_sound "goopy.wav", snuffedit_sound "cyber.wav".
+void fakesounds();
 Record &record();
 void end();
 
@@ -105,20 +118,6 @@ void videoup();
 void videodown();
 void fillscreen(uint16_t colour);
 uint16_t pixel(int x, int y);
-
-// How many pixels of a captured frame a reference picture does not allow.
-// Classic SDL 1.2 draws the references exactly.  sdl12-compat rounds the
-// blend of a keyed picture with alpha (glyphs, ghosts) differently: there,
-// and only there, each channel may be one RGB565 step off.
-int differing(const std::vector<uint16_t> &reference, const Frame &frame);
-// The rule for one pixel, and whether the SDL running is sdl12-compat.
-bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat);
-bool sdl12compat();
-
-// Writes the screen to a PNG file (for looking at it).
-bool savepng(const std::vector<uint16_t> &pixels, const std::string &path);
-// Reads a PNG written by savepng.
-bool loadpng(const std::string &path, std::vector<uint16_t> &pixels);
 
 // What a run of a real program gave.
 struct Outcome {
@@ -155,13 +154,21 @@ class InDir {
   std::string old_;
 };
 
-// A fresh temporary directory, removed with its files at the end.
+// A fresh folder of the running test's own, named after it, in the
+// temporary folder.  It goes with everything in it at the end, unless the
+// test has failed by then: a failed test's folder stays for a look, and
+// its path is printed.
 class TempDir {
  public:
   TempDir();
   ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
   const std::string &path() const { return path_; }
+  // Writes a file, making the folders on its way.
   void write(const std::string &name, const std::string &bytes) const;
+  // Links the source tree's file or folder of that name in.
+  void link(const std::string &name) const;
 
  private:
   std::string path_;
@@ -172,11 +179,11 @@ class TempDir {
 class GameDir {
  public:
   explicit GameDir(const std::string &level);
-  ~GameDir();
+  const std::string &path() const { return dir_.path(); }
 
  private:
   TempDir dir_;
-  InDir *in_;
+  InDir in_;
 };
 
 // A level of the given cells inside a ring of walls.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game.h"
@@ -54,6 +55,16 @@ std::string linebreakat(int offset) {
   return level.substr(0, offset) + "\n" + level.substr(offset);
 }
 
+// The files the program holds open.
+int openfiles() {
+  int n = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    n++;
+  }
+  return n;
+}
+
 class LoadLevel : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadLevel, FillsBothGrids) {
@@ -66,9 +77,11 @@ TEST_P(LoadLevel, FillsBothGrids) {
   lives = 2;
   harness::Script s;
   s.draws = leveldraws(3);
+  int open = openfiles();
   harness::begin(s);
   GetLevel();
   harness::end();
+  EXPECT_EQ(openfiles(), open) << "the level file is closed";
 
   EXPECT_EQ(level, 3);
   EXPECT_EQ(blobs, c.blobs);
@@ -105,20 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"blobs_and_pills", withblobs(150, 4), 154}),
     [](const ::testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
 
+// The level is drawn as rand() % 4 + 1.
 TEST(LoadLevelFile, EachNumberHasItsFile) {
   harness::TempDir dir;
   for (int n = 1; n <= 4; n++)
     dir.write("levels/level" + std::to_string(n), std::string(400, (char)('0' + n)));
   harness::InDir in(dir.path());
-  for (int n = 1; n <= 4; n++) {
+  for (int draw : {0, 1, 2, 3, 4, 7, 1001}) {
+    int n = draw % 4 + 1;
     harness::resetgame();
     harness::Script s;
-    s.draws = leveldraws(n);
+    s.draws = leveldraws(draw + 1);
     harness::begin(s);
-    GetLevel();
+    EXPECT_EQ(harness::exits([] { GetLevel(); }), -1) << "draw " << draw;
     harness::end();
-    EXPECT_EQ(level, n);
-    EXPECT_EQ(square[5][5], '0' + n);
+    EXPECT_EQ(level, n) << "draw " << draw;
+    EXPECT_EQ(square[5][5], '0' + n) << "draw " << draw;
     EXPECT_EQ(harness::record().draws, 25);
   }
 }
@@ -196,36 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"past_the_end", 0, 1, 0, 0, (char)255, 11, 17}),
     [](const ::testing::TestParamInfo<StepCase> &info) { return info.param.name; });
 
-TEST(PlayerStepCamera, OneStepFromTheStart) {
-  struct Case {
-    int32_t *flag;
-    int x, y, offx, offy;
-  } cases[] = {{&e_down, 9, 17, -64, 142},
-               {&k_down, 10, 18, -64, 158},
-               {&d_down, 11, 17, -96, 158},
-               {&o_down, 10, 16, -96, 142}};
-  for (const Case &c : cases) {
-    harness::resetgame();
-    for (int a = 1; a <= 20; a++)
-      for (int b = 1; b <= 20; b++) squaren[a][b] = '3';
-    dudex = 10;
-    dudey = 17;
-    *c.flag = 1;
-    playerstep();
-    EXPECT_EQ(dudex, c.x);
-    EXPECT_EQ(dudey, c.y);
-    EXPECT_EQ(offx, c.offx);
-    EXPECT_EQ(offy, c.offy);
-  }
-}
-
-// A level whose outer ring is open: the player stops at the edge of the
-// maze as at a wall, and nothing outside the grids is read or written.
+// A level whose outer ring is open: the player walks onto the ring, then
+// stops at the edge of the maze as at a wall, and nothing outside the
+// grids is read or written.
 TEST(PlayerStepEdge, OpenRingStopsAtTheEdge) {
   struct Case {
-    int x, y;
+    int x, y;  // one cell inside the ring
     int32_t *flag;
-  } cases[] = {{1, 5, &e_down}, {20, 5, &d_down}, {5, 1, &o_down}, {5, 20, &k_down}};
+    int edgex, edgey;
+  } cases[] = {{2, 5, &e_down, 1, 5},
+               {19, 5, &d_down, 20, 5},
+               {5, 2, &o_down, 5, 1},
+               {5, 19, &k_down, 5, 20}};
   for (const Case &c : cases) {
     harness::resetgame();
     for (int a = 1; a <= 20; a++)
@@ -239,9 +236,12 @@ TEST(PlayerStepEdge, OpenRingStopsAtTheEdge) {
       playerstep();
       pickups();
     }
-    EXPECT_EQ(dudex, c.x);
-    EXPECT_EQ(dudey, c.y);
-    EXPECT_EQ(squaren[0][c.y] | squaren[c.x][0], 0);
+    EXPECT_EQ(dudex, c.edgex);
+    EXPECT_EQ(dudey, c.edgey);
+    EXPECT_EQ(offx, 16 * (dudey - dudex) - 192);
+    EXPECT_EQ(offy, 8 * (dudex + dudey) - 66);
+    EXPECT_EQ(squaren[c.edgex][c.edgey], 0) << "eaten";
+    for (int i = 0; i < 21; i++) EXPECT_EQ(squaren[0][i] | squaren[i][0], 0);
   }
 }
 
@@ -253,8 +253,8 @@ struct PickupCase {
   int32_t score;        // points gained
   int32_t blobs;        // blobs lost
   int32_t timer_after;  // after the pickups and the timer step
-  std::vector<harness::MixCall::Kind> calls;
-  std::vector<int> channels;
+  std::vector<std::string> mixer;
+  int frames = 1;  // of pickups and timer steps
 };
 void PrintTo(const PickupCase &c, std::ostream *os) { *os << c.name; }
 
@@ -264,6 +264,7 @@ TEST_P(Pickups, EatAndCount) {
   const PickupCase &c = GetParam();
   harness::resetgame();
   harness::begin(harness::Script());
+  harness::fakesounds();
   dudex = 4;
   dudey = 6;
   squaren[4][6] = c.code;
@@ -273,8 +274,10 @@ TEST_P(Pickups, EatAndCount) {
   powerpill = c.timer;
   sound_on = c.sound;
   audio_open = 1;
-  pickups();
-  powerpilltimer();
+  for (int frame = 0; frame < c.frames; frame++) {
+    pickups();
+    powerpilltimer();
+  }
   harness::end();
   EXPECT_EQ(score, 100 + c.score);
   EXPECT_EQ(blobs, 20 - c.blobs);
@@ -285,71 +288,34 @@ TEST_P(Pickups, EatAndCount) {
   } else {
     EXPECT_EQ(squaren[4][6], c.code);
   }
-  const std::vector<harness::MixCall> &mix = harness::record().mix;
-  ASSERT_EQ(mix.size(), c.calls.size());
-  for (size_t i = 0; i < mix.size(); i++) {
-    EXPECT_EQ(mix[i].kind, c.calls[i]);
-    EXPECT_EQ(mix[i].channel, c.channels[i]);
-  }
+  EXPECT_EQ(harness::record().sound, c.mixer);
 }
 
-using K = harness::MixCall;
+// Channel 0 plays the blob once; channel 1 loops the pill until the timer
+// runs out and halts it.
+const std::string blob_sound = "play 0 blip.wav 0 -1";
+const std::string pill_sound = "play 1 goopy.wav -1 -1";
+const std::string halt = "halt 1";
+
 INSTANTIATE_TEST_SUITE_P(
     Cells, Pickups,
-    ::testing::Values(PickupCase{"blob", '1', 0, 1, 1, 1, 0, {K::play}, {0}},
-                      PickupCase{"blob_silent", '1', 0, 0, 1, 1, 0, {}, {}},
-                      PickupCase{"pill", '4', 0, 1, 10, 1, 99, {K::play}, {1}},
-                      PickupCase{
-                          "pill_while_running", '4', 30, 1, 10, 1, 79, {K::play}, {1}},
-                      PickupCase{"pill_silent", '4', 0, 0, 10, 1, 99, {}, {}},
-                      PickupCase{"floor", '3', 0, 1, 0, 0, 0, {}, {}},
-                      PickupCase{"tile", '5', 5, 1, 0, 0, 4, {}, {}},
-                      PickupCase{"eaten", 0, 0, 1, 0, 0, 0, {}, {}},
-                      // The timer running out stops the pill's loop on channel 1.
-                      PickupCase{"timer_runs_out", '3', 1, 1, 0, 0, 0, {K::halt}, {1}},
-                      PickupCase{"timer_runs_out_silent", '3', 1, 0, 0, 0, 0, {}, {}},
-                      PickupCase{"timer_runs", '3', 2, 1, 0, 0, 1, {}, {}}),
+    ::testing::Values(
+        PickupCase{"blob", '1', 0, 1, 1, 1, 0, {blob_sound}},
+        PickupCase{"blob_silent", '1', 0, 0, 1, 1, 0, {}},
+        PickupCase{"pill", '4', 0, 1, 10, 1, 99, {pill_sound}},
+        PickupCase{"pill_while_running", '4', 30, 1, 10, 1, 79, {pill_sound}},
+        PickupCase{"pill_silent", '4', 0, 0, 10, 1, 99, {}},
+        PickupCase{"floor", '3', 0, 1, 0, 0, 0, {}},
+        PickupCase{"tile", '5', 5, 1, 0, 0, 4, {}},
+        PickupCase{"eaten", 0, 0, 1, 0, 0, 0, {}},
+        // The timer running out stops the pill's loop on channel 1.
+        PickupCase{"timer_runs_out", '3', 1, 1, 0, 0, 0, {halt}},
+        PickupCase{"timer_runs_out_silent", '3', 1, 0, 0, 0, 0, {}},
+        PickupCase{"timer_runs", '3', 2, 1, 0, 0, 1, {}},
+        PickupCase{"blob_as_the_timer_runs_out", '1', 1, 1, 1, 1, 0, {blob_sound, halt}},
+        // A pill eaten with the timer out runs for 99 more frames.
+        PickupCase{"pill_and_98_frames", '4', 0, 1, 10, 1, 1, {pill_sound}, 99},
+        PickupCase{"pill_and_99_frames", '4', 0, 1, 10, 1, 0, {pill_sound, halt}, 100}),
     [](const ::testing::TestParamInfo<PickupCase> &info) { return info.param.name; });
-
-TEST(PickupSounds, RepeatCounts) {
-  harness::resetgame();
-  harness::begin(harness::Script());
-  dudex = dudey = 5;
-  squaren[5][5] = '1';
-  pickups();
-  squaren[5][5] = '4';
-  pickups();
-  harness::end();
-  const std::vector<harness::MixCall> &mix = harness::record().mix;
-  ASSERT_EQ(mix.size(), 2u);
-  EXPECT_EQ(mix[0].channel, 0);
-  EXPECT_EQ(mix[0].loops, 0);
-  EXPECT_EQ(mix[1].channel, 1);
-  EXPECT_EQ(mix[1].loops, -1);
-}
-
-// A pill eaten with the timer out runs for 99 more frames.
-TEST(PowerPillTimer, RunsOutInThe99thFrame) {
-  harness::resetgame();
-  harness::begin(harness::Script());
-  audio_open = 1;
-  dudex = dudey = 5;
-  squaren[5][5] = '4';
-  pickups();
-  powerpilltimer();
-  EXPECT_EQ(powerpill, 99);
-  int frames = 0;
-  while (powerpill > 0) {
-    pickups();
-    powerpilltimer();
-    frames++;
-  }
-  harness::end();
-  EXPECT_EQ(frames, 99);
-  const std::vector<harness::MixCall> &mix = harness::record().mix;
-  ASSERT_EQ(mix.size(), 2u);
-  EXPECT_EQ(mix[1].kind, harness::MixCall::halt);
-  audio_open = 0;
-}
 
 }  // namespace

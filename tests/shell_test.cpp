@@ -6,9 +6,6 @@
 #include "harness.h"
 #include "sound/sound.h"
 
-using harness::press;
-using harness::release;
-
 namespace {
 
 struct Flags {
@@ -29,13 +26,59 @@ std::ostream &operator<<(std::ostream &os, const Flags &f) {
             << f.space << " quit" << f.quit << " q" << f.q << " sound" << f.sound;
 }
 
-// One event: a press (+n), a release (-n), or the window's quit (0 with
-// quit set).
+// One event of the given type: a button's press or release, the window's
+// quit, or a kind of event the game has no use for.  value goes where a
+// button event holds its button, and also into the key, axis, hat, ball or
+// mouse button number, so that an event of another kind read as a button
+// would press one.
 struct Event {
-  int button;
-  bool down;
+  Uint8 type;
+  int value;
+  Uint8 which;  // the joystick
+  Uint8 state;  // SDL_PRESSED or SDL_RELEASED, whatever the type says
 };
-const Event quit_request = {-1, true};
+Event down(int button) { return {SDL_JOYBUTTONDOWN, button, 0, SDL_PRESSED}; }
+Event up(int button) { return {SDL_JOYBUTTONUP, button, 0, SDL_RELEASED}; }
+const Event quit_request = {SDL_QUIT, 0, 0, 0};
+
+SDL_Event sdlevent(const Event &e) {
+  SDL_Event s;
+  memset(&s, 0, sizeof s);
+  s.type = e.type;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      s.key.which = e.which;
+      s.key.state = e.state;
+      s.key.keysym.sym = (SDLKey)e.value;
+      break;
+    case SDL_JOYAXISMOTION:
+      s.jaxis.which = e.which;
+      s.jaxis.axis = (Uint8)e.value;
+      s.jaxis.value = 32767;
+      break;
+    case SDL_JOYHATMOTION:
+      s.jhat.which = e.which;
+      s.jhat.hat = (Uint8)e.value;
+      s.jhat.value = SDL_HAT_UP;
+      break;
+    case SDL_JOYBALLMOTION:
+      s.jball.which = e.which;
+      s.jball.ball = (Uint8)e.value;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      s.button.which = e.which;
+      s.button.button = (Uint8)e.value;
+      s.button.state = e.state;
+      break;
+    default:
+      s.jbutton.which = e.which;
+      s.jbutton.button = (Uint8)e.value;
+      s.jbutton.state = e.state;
+  }
+  return s;
+}
 
 struct DrainCase {
   const char *name;
@@ -64,17 +107,11 @@ TEST_P(Drain, SetsTheFlags) {
   quit = c.before.quit;
   q_down = c.before.q;
   sound_on = c.before.sound;
-  for (const Event &e : c.events) {
-    if (e.button < 0)
-      harness::quitevent();
-    else if (e.down)
-      press(e.button);
-    else
-      release(e.button);
-  }
+  for (const Event &e : c.events) harness::event(sdlevent(e));
   eventdrain();
   EXPECT_EQ(flags(), c.after);
   EXPECT_EQ(harness::record().drains, 1) << "one drain reads every pending event";
+  EXPECT_EQ(harness::record().events, (int)c.events.size());
 }
 
 const Flags none = {0, 0, 0, 0, 0, 0, 0, 1};
@@ -88,51 +125,78 @@ INSTANTIATE_TEST_SUITE_P(
     Buttons, Drain,
     ::testing::Values(
         DrainCase{"nothing", {}, none, none},
-        DrainCase{"up", {{0, true}}, none, with(none, &Flags::o, 1)},
-        DrainCase{"left", {{2, true}}, none, with(none, &Flags::e, 1)},
-        DrainCase{"down", {{4, true}}, none, with(none, &Flags::k, 1)},
-        DrainCase{"right", {{6, true}}, none, with(none, &Flags::d, 1)},
-        DrainCase{"start", {{8, true}}, none, with(none, &Flags::space, 1)},
-        DrainCase{"quit_button", {{9, true}}, none, with(none, &Flags::quit, 1)},
+        DrainCase{"up", {down(0)}, none, with(none, &Flags::o, 1)},
+        DrainCase{"left", {down(2)}, none, with(none, &Flags::e, 1)},
+        DrainCase{"down", {down(4)}, none, with(none, &Flags::k, 1)},
+        DrainCase{"right", {down(6)}, none, with(none, &Flags::d, 1)},
+        DrainCase{"start", {down(8)}, none, with(none, &Flags::space, 1)},
+        DrainCase{"quit_button", {down(9)}, none, with(none, &Flags::quit, 1)},
         DrainCase{"quit_request", {quit_request}, none, with(none, &Flags::quit, 1)},
-        DrainCase{"release_up", {{0, false}}, with(none, &Flags::o, 1), none},
-        DrainCase{"release_left", {{2, false}}, with(none, &Flags::e, 1), none},
-        DrainCase{"release_down", {{4, false}}, with(none, &Flags::k, 1), none},
-        DrainCase{"release_right", {{6, false}}, with(none, &Flags::d, 1), none},
+        DrainCase{"release_up", {up(0)}, with(none, &Flags::o, 1), none},
+        DrainCase{"release_left", {up(2)}, with(none, &Flags::e, 1), none},
+        DrainCase{"release_down", {up(4)}, with(none, &Flags::k, 1), none},
+        DrainCase{"release_right", {up(6)}, with(none, &Flags::d, 1), none},
         // Start and quit stay set when their buttons are let go.
         DrainCase{"release_start",
-                  {{8, false}},
+                  {up(8)},
                   with(none, &Flags::space, 1),
                   with(none, &Flags::space, 1)},
         DrainCase{"release_quit",
-                  {{9, false}},
+                  {up(9)},
                   with(none, &Flags::quit, 1),
                   with(none, &Flags::quit, 1)},
-        DrainCase{"press_and_release", {{6, true}, {6, false}}, none, none},
-        DrainCase{"release_then_press",
-                  {{6, false}, {6, true}},
-                  none,
-                  with(none, &Flags::d, 1)},
+        DrainCase{"press_and_release", {down(6), up(6)}, none, none},
+        DrainCase{"release_then_press", {up(6), down(6)}, none, with(none, &Flags::d, 1)},
         DrainCase{"two_directions",
-                  {{2, true}, {0, true}},
+                  {down(2), down(0)},
                   none,
                   with(with(none, &Flags::e, 1), &Flags::o, 1)},
         DrainCase{"unused_buttons",
-                  {{1, true},
-                   {3, true},
-                   {5, true},
-                   {7, true},
-                   {10, true},
-                   {112, true},
-                   {114, true},
-                   {255, true},
-                   {1, false},
-                   {255, false}},
+                  {down(1), down(3), down(5), down(7), down(10), down(112), down(114),
+                   down(255), up(1), up(255)},
                   none,
                   none},
+        // Only the type tells a press from a release, from any joystick.
+        DrainCase{"press_from_another_joystick",
+                  {{SDL_JOYBUTTONDOWN, 6, 1, SDL_PRESSED}},
+                  none,
+                  with(none, &Flags::d, 1)},
+        DrainCase{"press_marked_released",
+                  {{SDL_JOYBUTTONDOWN, 6, 0, SDL_RELEASED}},
+                  none,
+                  with(none, &Flags::d, 1)},
+        DrainCase{"release_marked_pressed",
+                  {{SDL_JOYBUTTONUP, 6, 0, SDL_PRESSED}},
+                  with(none, &Flags::d, 1),
+                  none},
+        // Keys, the mouse and the joystick's sticks are no buttons of the
+        // game, whatever their numbers.
+        DrainCase{"keyboard_and_other_events",
+                  {{SDL_KEYDOWN, SDLK_SPACE, 0, SDL_PRESSED},
+                   {SDL_KEYDOWN, SDLK_ESCAPE, 0, SDL_PRESSED},
+                   {SDL_KEYDOWN, SDLK_q, 0, SDL_PRESSED},
+                   {SDL_KEYDOWN, 8, 0, SDL_PRESSED},
+                   {SDL_KEYUP, 9, 0, SDL_RELEASED},
+                   {SDL_MOUSEBUTTONDOWN, 8, 0, SDL_PRESSED},
+                   {SDL_MOUSEMOTION, 9, 0, 0},
+                   {SDL_JOYAXISMOTION, 6, 0, 0},
+                   {SDL_JOYHATMOTION, 8, 0, 0},
+                   {SDL_JOYBALLMOTION, 113, 0, 0},
+                   {SDL_ACTIVEEVENT, 9, 0, 0},
+                   {SDL_VIDEORESIZE, 9, 0, 0},
+                   {SDL_USEREVENT, 8, 0, 0}},
+                  none,
+                  none},
+        DrainCase{"buttons_among_other_events",
+                  {{SDL_KEYDOWN, SDLK_RIGHT, 0, SDL_PRESSED},
+                   down(2),
+                   {SDL_JOYAXISMOTION, 2, 0, 0},
+                   {SDL_JOYBUTTONDOWN, 113, 0, SDL_PRESSED}},
+                  none,
+                  with(with(with(none, &Flags::e, 1), &Flags::q, 1), &Flags::sound, 0)},
         // The sound button flips the switch once per drain while held.
         DrainCase{"sound_press",
-                  {{113, true}},
+                  {down(113)},
                   none,
                   with(with(none, &Flags::q, 1), &Flags::sound, 0)},
         DrainCase{"sound_held",
@@ -143,22 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   with(with(none, &Flags::q, 1), &Flags::sound, 0),
                   with(none, &Flags::q, 1)},
-        DrainCase{"sound_tapped", {{113, true}, {113, false}}, none, none}),
+        DrainCase{"sound_tapped", {down(113), up(113)}, none, none}),
     [](const ::testing::TestParamInfo<DrainCase> &info) { return info.param.name; });
-
-TEST(DrainEvents, KeyboardAndOtherEventsAreIgnored) {
-  harness::resetgame();
-  harness::begin(harness::Script());
-  SDL_Event e;
-  memset(&e, 0, sizeof e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_SPACE;
-  SDL_PushEvent(&e);
-  harness::end();
-  // The real queue, with a keyboard event in it.
-  eventdrain();
-  EXPECT_EQ(flags(), none);
-}
 
 struct PaceCase {
   const char *name;

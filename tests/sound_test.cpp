@@ -11,8 +11,6 @@
 
 namespace {
 
-using K = harness::MixCall;
-
 // Quits on the start screen's first drain; what start-up did is left.
 harness::Record startup(std::vector<std::string> args, bool fail_audio = false) {
   harness::Script s;
@@ -49,7 +47,7 @@ TEST(CommandLine, SoundOptions) {
     harness::Record r = startup(c.args);
     EXPECT_EQ(r.status, 0) << name;
     int opens = 0;
-    for (const K &m : r.mix) opens += m.kind == K::open;
+    for (const std::string &call : r.sound) opens += call.rfind("open ", 0) == 0;
     EXPECT_EQ(opens, c.sound ? 1 : 0) << name;
     EXPECT_EQ(sound_on, c.sound ? 1 : 0) << name;
     // The dummy driver opens, and the three sounds load.
@@ -74,15 +72,11 @@ TEST(AudioSetup, FailedOpenMeansSilence) {
 
 TEST(AudioSetup, MissingSoundFileLeavesItsChunkEmpty) {
   harness::TempDir dir;
-  std::string source = BLOBMAZE_SOURCE_DIR;
-  dir.write("levels/level1", std::string(400, '2'));
-  for (int n = 2; n <= 4; n++)
+  for (int n = 1; n <= 4; n++)
     dir.write("levels/level" + std::to_string(n), std::string(400, '2'));
-  ASSERT_EQ(symlink((source + "/gfx").c_str(), (dir.path() + "/gfx").c_str()), 0);
+  dir.link("gfx");
   dir.write("sounds/blip.wav", "not a sound at all");
-  ASSERT_EQ(symlink((source + "/sounds/cyber.wav").c_str(),
-                    (dir.path() + "/sounds/cyber.wav").c_str()),
-            0);
+  dir.link("sounds/cyber.wav");
   harness::InDir in(dir.path());
   harness::Record r = startup({});
   EXPECT_EQ(r.status, 0);
@@ -102,6 +96,17 @@ std::string pillroom() {
   return level;
 }
 
+// The audio set-up of every game with sound: the device, then the three
+// sounds, each file closed by the loader.
+const std::vector<std::string> opened = {
+    "open 22050 0x8010 2 2048", "load ./sounds/blip.wav rb 1",
+    "load ./sounds/goopy.wav rb 1", "load ./sounds/cyber.wav rb 1"};
+std::vector<std::string> after(std::vector<std::string> first,
+                               const std::vector<std::string> &then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 struct GameCase {
   const char *name;
   std::vector<std::string> args;
@@ -109,9 +114,7 @@ struct GameCase {
   bool eat;       // step right twice: the pill, then the blob
   int toggle_at;  // press the sound button in this play frame, 2 or later
   int frames;     // quit in this frame
-  std::vector<K::Kind> kinds;
-  std::vector<int> channels;
-  std::vector<int> loops;
+  std::vector<std::string> mixer;
 };
 void PrintTo(const GameCase &c, std::ostream *os) { *os << c.name; }
 
@@ -137,16 +140,7 @@ TEST_P(SoundGame, Calls) {
     if (frame == c.frames) harness::press(button_quit);
   };
   harness::Record r = harness::run(s);
-  ASSERT_EQ(r.mix.size(), c.kinds.size()) << c.name;
-  for (size_t i = 0; i < r.mix.size(); i++) {
-    EXPECT_EQ(r.mix[i].kind, c.kinds[i]) << c.name << " call " << i;
-    if (c.kinds[i] == K::play || c.kinds[i] == K::halt) {
-      EXPECT_EQ(r.mix[i].channel, c.channels[i]) << c.name << " call " << i;
-    }
-    if (c.kinds[i] == K::play) {
-      EXPECT_EQ(r.mix[i].loops, c.loops[i]) << c.name << " call " << i;
-    }
-  }
+  EXPECT_EQ(r.sound, c.mixer);
   EXPECT_EQ(r.status, 0);
 }
 
@@ -154,16 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
     Games, SoundGame,
     ::testing::Values(
         // Pill, then blob; the pill's 60 frames never run out.
-        GameCase{"pill_and_blob",
-                 {},
-                 false,
-                 true,
-                 0,
-                 4,
-                 {K::open, K::play, K::play, K::close},
-                 {0, 1, 0, 0},
-                 {0, -1, 0, 0}},
-        GameCase{"no_sound", {"-n"}, false, true, 0, 4, {K::close}, {0}, {0}},
+        GameCase{
+            "pill_and_blob",
+            {},
+            false,
+            true,
+            0,
+            4,
+            after(opened, {"play 1 goopy.wav -1 -1", "play 0 blip.wav 0 -1", "close"})},
+        GameCase{"no_sound", {"-n"}, false, true, 0, 4, {"close"}},
         // The level's 10 pill frames run out in frame 10: channel 1 is
         // halted, whatever plays there.
         GameCase{"halt_at_level_start",
@@ -172,10 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  0,
                  12,
-                 {K::open, K::halt, K::close},
-                 {0, 1, 0},
-                 {0, 0, 0}},
-        GameCase{"halt_silent", {"-nosound"}, false, false, 0, 12, {K::close}, {0}, {0}},
+                 after(opened, {"halt 1", "close"})},
+        GameCase{"halt_silent", {"-nosound"}, false, false, 0, 12, {"close"}},
         // Switched off in frame 2, before the blob is eaten: the pill's
         // loop plays on, nothing new starts, and when the pill runs out in
         // frame 60 nothing is halted.
@@ -185,9 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  2,
                  70,
-                 {K::open, K::play, K::close},
-                 {0, 1, 0},
-                 {0, -1, 0}},
+                 after(opened, {"play 1 goopy.wav -1 -1", "close"})},
         // Switched on after -n: the blob's start is refused by the mixer
         // (nothing was loaded), and the halt is skipped with no device.
         GameCase{"switched_on_without_device",
@@ -196,18 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  2,
                  70,
-                 {K::play, K::close},
-                 {0, 0},
-                 {0, 0}},
+                 {"play 0 NULL 0 -1", "close"}},
         GameCase{"failed_open_switched_on",
                  {},
                  true,
                  true,
                  2,
                  70,
-                 {K::open, K::play, K::close},
-                 {0, 0, 0},
-                 {0, 0, 0}}),
+                 {"open 22050 0x8010 2 2048", "play 0 NULL 0 -1", "close"}}),
     [](const ::testing::TestParamInfo<GameCase> &info) { return info.param.name; });
 
 }  // namespace

@@ -18,10 +18,6 @@ const std::string source = BLOBMAZE_SOURCE_DIR;
 const std::string progress =
     "Iniciada la SDL, Intentando poner el modo de Video...Modo de video puesto";
 
-void link(const harness::TempDir &dir, const std::string &name) {
-  ASSERT_EQ(symlink((source + "/" + name).c_str(), (dir.path() + "/" + name).c_str()), 0);
-}
-
 TEST(Startup, SdlCannotStart) {
   Outcome o = runprogram(source, "no-such-driver");
   EXPECT_EQ(o.status, 1);
@@ -40,14 +36,13 @@ TEST(Startup, MissingOrBadPicture) {
                             "2",       "3",    "4",     "5"};
   for (const Case &c : cases) {
     harness::TempDir dir;
-    link(dir, "levels");
-    link(dir, "sounds");
+    dir.link("levels");
+    dir.link("sounds");
     dir.write("gfx/.keep", "");
     for (const char *p : pictures) {
       std::string name = std::string("gfx/") + p + ".png";
       if (std::string(p) != c.broken)
-        ASSERT_EQ(
-            symlink((source + "/" + name).c_str(), (dir.path() + "/" + name).c_str()), 0);
+        dir.link(name);
       else if (!c.missing)
         dir.write(name, "\x89PNG\r\n\x1a\n but nothing after");
     }
@@ -67,8 +62,8 @@ TEST(Startup, MissingOrBadPicture) {
 
 TEST(Startup, MissingLevelFile) {
   harness::TempDir dir;
-  link(dir, "gfx");
-  link(dir, "sounds");
+  dir.link("gfx");
+  dir.link("sounds");
   Outcome o = runprogram(dir.path());
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, progress);
@@ -76,6 +71,21 @@ TEST(Startup, MissingLevelFile) {
       o.err, std::regex("Couldn't open level file \\./levels/level[1-4]: No such file or "
                         "directory\n")))
       << o.err;
+}
+
+// Start-up's calls into SDL, with their arguments, in order.
+TEST(Startup, CallsAndTheirArguments) {
+  harness::GameDir dir(std::string(400, '2'));
+  harness::Script s;
+  s.ondrain = [](int) { harness::quitevent(); };
+  harness::Record r = harness::run(s);
+  std::vector<std::string> calls = {
+      "SDL_Init 0x230",                          // audio, video and joystick
+      "SDL_SetVideoMode 256 128 16 0xE0000001",  // hardware, palette, double, full screen
+      "SDL_JoystickOpen 0", "SDL_ShowCursor 0"};
+  EXPECT_EQ(r.startup, calls);
+  EXPECT_TRUE(r.atexit_sdlquit);
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(Startup, VideoModeRefused) {
@@ -98,8 +108,8 @@ TEST(Startup, VideoModeRefused) {
 // A level file that goes missing while the game runs ends it the same way.
 TEST(Startup, LevelFileMissingMidGame) {
   harness::TempDir dir;
-  link(dir, "gfx");
-  link(dir, "sounds");
+  dir.link("gfx");
+  dir.link("sounds");
   dir.write("levels/level1", std::string(400, '2'));
   harness::InDir in(dir.path());
   harness::Script s;

@@ -87,10 +87,13 @@ arm_tools() {
 # libraries does not read.  The compiler brings its own C and C++ headers
 # and start files, so libc6-dev and libstdc++-dev are not needed; libc6 and
 # libstdc++6 are, to run the programs under qemu.  busybox is the shell
-# that the handheld's launcher runs with in the package test.
-arm_runtime_packages="libc6 libgcc-s1 libstdc++6 zlib1g libsdl1.2debian libsdl-image1.2
+# that the handheld's launcher runs with in the package test.  The tests
+# read and write PNG files with libpng, whose pkg-config file asks for
+# zlib's.
+arm_runtime_packages="libc6 libgcc-s1 libstdc++6 libpng16-16 libsdl1.2debian libsdl-image1.2
   libsdl-mixer1.2 busybox"
-arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev zlib1g-dev libgtest-dev"
+arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev
+  libgtest-dev"
 # Tools and data that the closure drags in and nothing here links or runs.
 arm_unused_packages="dpkg tar sysvinit-utils lsb-base readline-common timgm6mb-soundfont xkb-data"
 

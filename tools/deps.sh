@@ -24,7 +24,7 @@ web_packages="emscripten"
 # target (clang and its libFuzzer); the tests on sdl12-compat; the web
 # page test's browser.
 test_packages="
-  zlib1g-dev libgtest-dev libbenchmark-dev
+  libpng-dev libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils evilwm
   python3 python3-pil
   file desktop-file-utils appstream lintian
