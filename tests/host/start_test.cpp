@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,36 +77,41 @@ TEST(Paths, InstalledDataBesideTheProgramThenTheSourceTree) {
   EXPECT_EQ(host::datafolders("/src/build/blobmaze", "..", "/src"), (Folders{"/src"}));
 }
 
-// A folder for each place the data may be, each with or without it.
+namespace fs = std::filesystem;
+
+// A folder for each place the data may be, each with or without it, in a
+// fresh folder of the test's own.
 class DataFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/blobmaze-start-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string name = (fs::temp_directory_path() / "blobmaze-start-XXXXXX").string();
+    ASSERT_NE(mkdtemp(&name[0]), nullptr);
     root = name;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    before = here;
+    before = fs::current_path();
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(before.c_str()), 0);
-    ASSERT_EQ(system(("rm -rf '" + root + "'").c_str()), 0);
+    fs::current_path(before);
+    fs::remove_all(root);
   }
 
   // Makes root/name holding the listed parts of the data.
   std::string folder(const std::string &name, std::vector<const char *> parts) {
     std::string path = root + "/" + name;
-    mkdir(path.c_str(), 0755);
-    for (const char *p : parts) mkdir((path + "/" + p).c_str(), 0755);
+    fs::create_directories(path);
+    for (const char *p : parts) fs::create_directories(path + "/" + p);
     return path;
   }
 
-  std::string cwd() {
-    char here[4096];
-    return getcwd(here, sizeof here) != nullptr ? here : "";
+  // Takes away every folder that folder() made.
+  void empty() {
+    for (const fs::directory_entry &entry : fs::directory_iterator(root))
+      fs::remove_all(entry.path());
   }
 
-  std::string root, before;
+  std::string cwd() { return fs::current_path(); }
+
+  std::string root;
+  fs::path before;
 };
 
 const std::vector<const char *> all = {"levels", "gfx", "sounds"};
@@ -129,19 +133,19 @@ TEST_F(DataFolders, TheFirstThatHoldsAllOfTheDataIsEntered) {
     std::string working = folder("working", c.working);
     std::vector<std::string> places = {folder("installed", c.installed),
                                        folder("source", c.source)};
-    ASSERT_EQ(chdir(working.c_str()), 0);
+    fs::current_path(working);
     std::string complaint;
     EXPECT_TRUE(host::enterdata(places, &complaint));
     EXPECT_EQ(complaint, "");
     EXPECT_EQ(cwd(), root + "/" + c.want);
-    ASSERT_EQ(system(("rm -rf '" + root + "'/*").c_str()), 0);
+    empty();
   }
 }
 
 TEST_F(DataFolders, NoneFoundSaysWhereItLookedAndStays) {
   std::string working = folder("working", {"levels"});
   std::vector<std::string> places = {folder("installed", {}), root + "/nowhere"};
-  ASSERT_EQ(chdir(working.c_str()), 0);
+  fs::current_path(working);
   std::string complaint;
   EXPECT_FALSE(host::enterdata(places, &complaint));
   EXPECT_EQ(complaint, "found no levels/, gfx/ and sounds/ in the working folder (" +
