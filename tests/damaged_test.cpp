@@ -199,15 +199,12 @@ void gamedata(const harness::TempDir &dir, const std::vector<Replace> &replaced)
     const Replace *r = nullptr;
     for (const Replace &c : replaced)
       if (c.path == file) r = &c;
-    std::string to = dir.path() + "/" + file;
-    if (r && r->dir) {
+    if (r && r->dir)
       dir.write(std::string(file) + "/.keep", "");
-    } else if (r) {
+    else if (r)
       dir.write(file, r->bytes);
-    } else {
-      mkdir(to.substr(0, to.rfind('/')).c_str(), 0755);
-      ASSERT_EQ(symlink((source + "/" + file).c_str(), to.c_str()), 0);
-    }
+    else
+      dir.link(file);
   }
 }
 
