@@ -4,8 +4,8 @@ checks that the test named beside each fault fails against it.
 
 A test that still passes with the fault in place does not check what it
 claims.  The faults are made in a copy of the tree in a temporary folder;
-the tree itself is never changed.  One build of the copy, then about ten
-seconds a fault.
+the tree itself is never changed.  One build of the copy, then a run of
+the game's tests for each fault: about half an hour on two cores.
 
     tools/mutants.py            every fault
     tools/mutants.py WORD...    the faults whose name holds one of the words
