@@ -11,7 +11,6 @@ const childprocess = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const zlib = require('zlib');
 
 const site = path.resolve(process.argv[2] || 'build-web');
 const reference = path.join(__dirname, '..', 'reference');
@@ -19,83 +18,36 @@ const seen = fs.mkdtempSync('/tmp/blobmaze-web-');
 
 // ---- Pictures ----------------------------------------------------------
 
-// 8-bit RGB or RGBA PNG, not interlaced: the reference pictures.
-function readpng(file) {
-  const png = fs.readFileSync(file);
-  let width = 0, height = 0, channels = 0, at = 8;
-  const packed = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
-        throw new Error(file + ': not an 8-bit RGB or RGBA picture');
-      channels = body[9] === 2 ? 3 : 4;
-    } else if (type === 'IDAT') {
-      packed.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(packed));
-  const stride = width * channels;
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= channels ? rows[y * stride + x - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
-      let predict = 0;
-      if (filter === 1) predict = a;
-      else if (filter === 2) predict = b;
-      else if (filter === 3) predict = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predict = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rows[y * stride + x] = (line[x] + predict) & 255;
-    }
-  }
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; i++)
-    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = rows[i * channels + k];
-  return {width, height, rgb};
+// A PNG file's pixels as RGB, decoded by the browser itself, as they are
+// stored (no colour management, no premultiplied alpha).
+async function readpng(page, file) {
+  const decoded = await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                                           {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  }, fs.readFileSync(file).toString('base64'));
+  return {width: decoded.width, height: decoded.height,
+          rgb: rgbof(Buffer.from(decoded.rgba, 'base64'))};
 }
 
-// RGB pictures, for looking at what the page showed.
-function writepng(file, width, height, rgb) {
-  const raw = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; y++)
-    rgb.copy(raw, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
-  const chunk = (type, body) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(body.length);
-    const typed = Buffer.concat([Buffer.from(type, 'latin1'), body]);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(typed));
-    return Buffer.concat([length, typed, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 2;
-  fs.writeFileSync(file, Buffer.concat([
-    Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
+// The canvas as a PNG file, for looking at what the page showed.
+async function savecanvas(page, file) {
+  const url = await page.evaluate(() => Module.canvas.toDataURL('image/png'));
+  fs.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = crc & 1 ? (crc >>> 1) ^ 0xEDB88320 : crc >>> 1;
-  }
-  return ~crc >>> 0;
+function rgbof(rgba) {
+  const rgb = Buffer.alloc(rgba.length / 4 * 3);
+  for (let i = 0; i < rgba.length / 4; i++)
+    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = rgba[i * 4 + k];
+  return rgb;
 }
 
 // The canvas as RGB.
@@ -107,11 +59,7 @@ async function canvaspixels(page) {
     for (let i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
     return btoa(text);
   });
-  const rgba = Buffer.from(base64, 'base64');
-  const rgb = Buffer.alloc(rgba.length / 4 * 3);
-  for (let i = 0; i < rgba.length / 4; i++)
-    for (let k = 0; k < 3; k++) rgb[i * 3 + k] = rgba[i * 4 + k];
-  return rgb;
+  return rgbof(Buffer.from(base64, 'base64'));
 }
 
 // How the page's picture differs from the game's.  Every pixel of the
@@ -317,12 +265,12 @@ function sceneurl(base, level) {
 
 // The canvas against a reference picture of the game's tests.
 async function same(page, name) {
-  const want = readpng(path.join(reference, name + '.png'));
+  const want = await readpng(page, path.join(reference, name + '.png'));
   const got = await canvaspixels(page);
   const d = differences(got, want.rgb);
   console.log(`     ${name}: ${d.same} pixels the same, ${d.darker} one step darker`);
   if (d.not565 || d.other) {
-    writepng(path.join(seen, name + '.png'), want.width, want.height, got);
+    await savecanvas(page, path.join(seen, name + '.png'));
     throw new Error(`${name}: the picture differs from the game's (${JSON.stringify(d)})`);
   }
 }
