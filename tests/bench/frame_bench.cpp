@@ -21,8 +21,8 @@ void startgame() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (SDL_Init(SDL_INIT_VIDEO) < 0) abort();
-  screen = SDL_SetVideoMode(256, 128, 16,
-                            SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+  screen = SDL_SetVideoMode(
+      256, 128, 16, SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
   if (!screen) abort();
   graphicssetup();
   srand(1);
@@ -44,7 +44,10 @@ void BM_Frame(benchmark::State &state) {
   long n = 0;
   for (auto _ : state) frame(n++);
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
