@@ -52,7 +52,7 @@ arm_dirs() {
 # given, qemu's user-mode emulator, and any further packages named after
 # "--".  Sets arm_qemu.
 arm_tools() {
-  local wanted="cmake make pkg-config python3" p missing=""
+  local wanted="cmake make pkg-config python3"
   while [ $# -gt 0 ]; do
     case $1 in
       --) shift && wanted="$wanted $*" && break ;;
@@ -61,19 +61,8 @@ arm_tools() {
   done
   command -v qemu-arm-static >/dev/null || command -v qemu-arm >/dev/null ||
     wanted="$wanted qemu-user-static"
-  for p in $wanted; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-      missing="$missing $p"
-  done
-  if [ -n "$missing" ]; then
-    [ "$(id -u)" = 0 ] || arm_die "run as root: these Debian packages are missing:$missing"
-    echo "installing:$missing"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q || arm_die "apt-get update failed"
-    # shellcheck disable=SC2086
-    apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends $missing ||
-      arm_die "could not install:$missing"
-  fi
+  # shellcheck disable=SC2086
+  "$top/tools/deps.sh" only $wanted || arm_die "could not install the packages above"
   arm_qemu=$(command -v qemu-arm-static || command -v qemu-arm) ||
     arm_die "no qemu-arm after installing"
   echo "qemu: $arm_qemu ($("$arm_qemu" --version | head -1))"

@@ -5,6 +5,9 @@
 #   tools/deps.sh          what building and playing the game need
 #   tools/deps.sh web      what building the web page needs
 #   tools/deps.sh test     all of that, and what the tests need too
+#   tools/deps.sh only PACKAGE...
+#                          those packages alone, without what they
+#                          recommend (the ARM scripts' tools)
 #
 # As root it installs what is missing with apt-get; as anyone else it
 # only says what is missing and the exact line that installs it, and
@@ -32,8 +35,14 @@ test_packages="
   libsdl1.2-compat
   chromium"
 
+recommends=""
 case ${1:-play} in
   play) packages=$play_packages ;;
+  only)
+    shift
+    packages="$*"
+    recommends="--no-install-recommends"
+    ;;
   web) packages=$web_packages ;;
   test)
     packages="$play_packages $web_packages $test_packages"
@@ -43,7 +52,7 @@ case ${1:-play} in
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
   *)
-    echo "usage: $0 [play|web|test]" >&2
+    echo "usage: $0 [play|web|test|only PACKAGE...]" >&2
     exit 2
     ;;
 esac
@@ -62,7 +71,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 # shellcheck disable=SC2086
-if ! apt-get -o DPkg::Lock::Timeout=900 install -y -q $missing; then
+if ! apt-get -o DPkg::Lock::Timeout=900 install -y -q $recommends $missing; then
   echo "blobmaze: apt-get could not install some of:$missing" >&2
   exit 1
 fi
