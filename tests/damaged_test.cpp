@@ -303,15 +303,19 @@ const char *const datafiles[] = {
     "gfx/1.png",       "gfx/2.png",       "gfx/3.png",        "gfx/4.png",
     "gfx/5.png",       "sounds/blip.wav", "sounds/goopy.wav", "sounds/cyber.wav"};
 
-// Makes a socket file at path, then lets it be: nothing listens.
+// Makes a socket file at path, then lets it be: nothing listens.  Bound
+// from its own folder, as a socket's name is short.
 void makesocket(const std::string &path) {
+  std::filesystem::path where(path);
+  harness::InDir in(where.parent_path().string());
+  std::string name = where.filename().string();
   int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(s, 0);
   struct sockaddr_un at;
   memset(&at, 0, sizeof at);
   at.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof at.sun_path);
-  strcpy(at.sun_path, path.c_str());
+  ASSERT_LT(name.size(), sizeof at.sun_path);
+  strcpy(at.sun_path, name.c_str());
   ASSERT_EQ(bind(s, (struct sockaddr *)&at, sizeof at), 0) << path;
   close(s);
 }
