@@ -263,7 +263,7 @@ def failed_tests(copy, build):
         return None, "timed out"
     # The game's messages have no line ends: a result may follow one on
     # its line.
-    failed = sorted(set(re.findall(r"\[  FAILED  \] ([A-Za-z_]\S*)", result.stdout)))
+    failed = sorted(set(re.findall(r"\[  FAILED  \] ([A-Za-z_][^\s,]*)", result.stdout)))
     if result.returncode != 0 and not failed:
         return None, "crashed (status %d)" % result.returncode
     return failed, ""
