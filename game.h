@@ -15,6 +15,9 @@ enum {
   button_sound = 113  // q_down: the sound switch
 };
 
+// regularfile's answer for what is there but no regular file.
+enum { not_regular = -1 };
+
 extern "C" {
 extern int32_t lives, ded;
 extern uint32_t sec;
@@ -33,4 +36,11 @@ void framepace(void);
 void playframe(void);
 // A frame's steps, from the ghost pass to the flip.
 void framesteps(void);
+
+// Whether path names a file that can be read without waiting on it: 0 for
+// a regular file; else an errno value, EISDIR for a folder, or not_regular
+// for a FIFO, a device or a socket.
+int regularfile(const char *path);
+// What is wrong, in words, for an answer of regularfile.
+const char *filetrouble(int trouble);
 }

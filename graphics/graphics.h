@@ -2,7 +2,13 @@
 #pragma once
 
 #include <SDL.h>
+#include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+
+// The largest picture the game takes, many times its own largest.
+enum { picture_most_side = 4096 };
+const uint32_t picture_most_pixels = 2048 * 2048;
 
 extern "C" {
 extern SDL_Surface *bletters, *dude, *ighost, *idghost;
@@ -14,6 +20,12 @@ extern int32_t secx[21][21], secy[21][21];
 SDL_Surface *loadimage(const char *name);
 void imageplot(SDL_Surface *image, int x, int y);
 void stringplot(const char *text, int x, int y);
+
+// Why the image loader must not be given the picture open at file: NULL
+// when its header says a PNG picture of no more than picture_most_side on
+// a side and picture_most_pixels in all; else the reason, written into
+// why.
+const char *pngrefusal(FILE *file, char *why, size_t size);
 
 // Loads every picture and cuts the letters strip into glyphs.
 void graphicssetup(void);

@@ -3,6 +3,7 @@
 // screen, and a position is the bottom-left corner of what is drawn.
 
 #include <SDL_image.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +41,26 @@ void keyblack(SDL_Surface *surface) {
 void cantload(const char *path) {
   fprintf(stderr, "Could not load %s", path);
   exit(1);
+}
+
+// Nothing can be drawn from a picture that is no file, cannot be read or
+// would not fit in memory: the game says why, and ends.
+void checkpicture(const char *path) {
+  char why[200];
+  const char *refusal = NULL;
+  int trouble = regularfile(path);
+  FILE *file = trouble == 0 ? fopen(path, "rb") : NULL;
+  if (trouble != 0) {
+    refusal = filetrouble(trouble);
+  } else if (file == NULL) {
+    refusal = strerror(errno);
+  } else {
+    refusal = pngrefusal(file, why, sizeof why);
+    fclose(file);
+  }
+  if (refusal == NULL) return;
+  fprintf(stderr, "warning: %s: %s\n", path, refusal);
+  cantload(path);
 }
 
 // Where the picture of a name is; a result as long as the buffer or longer
@@ -107,6 +128,7 @@ SDL_Surface *loadimage(const char *name) {
   int length = imagepath(path, sizeof path, name);
   // A name too long for the path is a picture we cannot have.
   if (length < 0 || (size_t)length >= sizeof path) cantload(path);
+  checkpicture(path);
 
   SDL_Surface *loaded = IMG_Load(path);
   if (loaded == NULL) cantload(path);

@@ -26,8 +26,8 @@ FILE *file_ptr;
 
 // Without its maze the game cannot go on, whether the file would not open
 // or would not read.
-void levelfailure(const char *path, int error) {
-  fprintf(stderr, "Couldn't open level file %s: %s\n", path, strerror(error));
+void levelfailure(const char *path, int trouble) {
+  fprintf(stderr, "Couldn't open level file %s: %s\n", path, filetrouble(trouble));
   exit(1);
 }
 
@@ -94,6 +94,8 @@ void GetLevel(void) {
   level = randoon(level_files);
   char path[] = "./levels/level0";
   path[sizeof path - 2] = (char)('0' + level);
+  int trouble = regularfile(path);
+  if (trouble != 0) levelfailure(path, trouble);
   file_ptr = fopen(path, "r");
   if (file_ptr == NULL) levelfailure(path, errno);
 

@@ -3,11 +3,15 @@
 // SDL 1.2 believes what the format chunk says: 0 channels, a rate of 0 or
 // one far from the mixer's send its sample converter past the end of its
 // table of steps (a crash), an IMA ADPCM block size of 0 divides by zero,
-// and a format chunk shorter than its fields is read past its end.  So only
-// what the game's own sounds are gets through: plain PCM of 8 or 16 bits,
-// with a sound rate and channel count that the converter can take to the
-// mixer's, laid out as SDL reads it, every chunk whole within the file.
+// and a format chunk shorter than its fields is read past its end.  Its
+// converter also takes the whole sound at once, in a buffer some times the
+// size of the converted sound, and large conversions go wrong: tens of
+// megabytes corrupt the heap.  So only what the game's own sounds are gets
+// through: plain PCM of 8 or 16 bits, with a sound rate and channel count
+// that the converter can take to the mixer's, laid out as SDL reads it,
+// every chunk whole within the file, and small enough to convert.
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -20,6 +24,13 @@ const unsigned long highest_rate = 384000;  // and up to about 2.8 MHz
 const unsigned most_channels = 8;
 const unsigned pcm_format = 1;
 const unsigned long fmt_size = 16;  // the fields below, to the sample size
+const uint64_t mebibyte = 1024 * 1024;
+
+// Why a file is refused, for the warning: the caller's buffer.
+struct Refusal {
+  char *text;
+  size_t size;
+};
 
 unsigned long le32(const unsigned char *p) {
   return p[0] | (unsigned long)p[1] << 8 | (unsigned long)p[2] << 16 |
@@ -28,43 +39,115 @@ unsigned long le32(const unsigned char *p) {
 
 unsigned le16(const unsigned char *p) { return p[0] | (unsigned)p[1] << 8; }
 
-bool fmtusable(const unsigned char *fmt) {
-  unsigned format = le16(fmt), channels = le16(fmt + 2);
-  unsigned long rate = le32(fmt + 4);
-  unsigned block = le16(fmt + 12), bits = le16(fmt + 14);
-  return format == pcm_format && (bits == 8 || bits == 16) && channels >= 1 &&
-         channels <= most_channels && rate >= lowest_rate && rate <= highest_rate &&
-         block == channels * bits / 8;
+// The sound's format, from its format chunk.
+struct Format {
+  unsigned format, channels, block, bits;
+  unsigned long rate;
+};
+
+Format readformat(const unsigned char *fmt) {
+  Format f;
+  f.format = le16(fmt);
+  f.channels = le16(fmt + 2);
+  f.rate = le32(fmt + 4);
+  f.block = le16(fmt + 12);
+  f.bits = le16(fmt + 14);
+  return f;
+}
+
+bool formatusable(const Format &f, Refusal *why) {
+  if (f.format != pcm_format || (f.bits != 8 && f.bits != 16)) {
+    snprintf(why->text, why->size,
+             "format %u with %u-bit samples, not plain PCM of 8 or 16 bits", f.format,
+             f.bits);
+    return false;
+  }
+  if (f.channels < 1 || f.channels > most_channels) {
+    snprintf(why->text, why->size, "%u channels, not 1 to %u", f.channels, most_channels);
+    return false;
+  }
+  if (f.rate < lowest_rate || f.rate > highest_rate) {
+    snprintf(why->text, why->size, "a rate of %lu Hz, not %lu to %lu", f.rate,
+             lowest_rate, highest_rate);
+    return false;
+  }
+  if (f.block != f.channels * f.bits / 8) {
+    snprintf(why->text, why->size, "blocks of %u bytes where its samples make %u",
+             f.block, f.channels * f.bits / 8);
+    return false;
+  }
+  return true;
+}
+
+// What the mixer holds at once while it takes a sound of length bytes to
+// its own format: the sound as read, and the converter's buffer, which
+// SDL makes the sound's length times each doubling the conversion needs.
+// An upper bound, worked out in 64 bits.
+uint64_t mixerbytes(const Format &f, uint64_t length, const WavTarget &to) {
+  uint64_t in = (uint64_t)f.channels * (f.bits / 8);
+  uint64_t out = (uint64_t)to.channels * to.bytes;
+  uint64_t times = out > in ? (out + in - 1) / in : 1;
+  for (uint64_t rate = f.rate; rate < (uint64_t)to.rate; rate *= 2) times *= 2;
+  return length + length * times;
 }
 
 // SDL reads the chunks one after the other from the start: "fact" and
 // "LIST" chunks may come first, the next one must be the format, and the
 // sound is the first "data" chunk after it.
-bool headerusable(FILE *file) {
+bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
+  snprintf(why->text, why->size, "cannot be read");
   if (fseek(file, 0, SEEK_END) != 0) return false;
   long size = ftell(file);
   if (size < 0 || fseek(file, 0, SEEK_SET) != 0) return false;
   unsigned char riff[12];
   if (fread(riff, 1, sizeof riff, file) != sizeof riff || memcmp(riff, "RIFF", 4) != 0 ||
-      memcmp(riff + 8, "WAVE", 4) != 0)
+      memcmp(riff + 8, "WAVE", 4) != 0) {
+    snprintf(why->text, why->size, "not a RIFF WAVE file");
     return false;
+  }
 
+  Format f = {0, 0, 0, 0, 0};
   bool formatseen = false;
   for (unsigned long at = sizeof riff;;) {
     unsigned char head[8];
     if (fseek(file, (long)at, SEEK_SET) != 0 ||
-        fread(head, 1, sizeof head, file) != sizeof head)
+        fread(head, 1, sizeof head, file) != sizeof head) {
+      snprintf(why->text, why->size, "ends before its %s",
+               formatseen ? "sound" : "format");
       return false;
+    }
     unsigned long length = le32(head + 4);
     if ((unsigned long)size < at + sizeof head ||
-        length > (unsigned long)size - at - sizeof head)
+        length > (unsigned long)size - at - sizeof head) {
+      snprintf(why->text, why->size,
+               "its chunk \"%.4s\" of %lu bytes runs past the end of the file", head,
+               length);
       return false;
-    if (formatseen && memcmp(head, "data", 4) == 0) return true;
+    }
+    if (formatseen && memcmp(head, "data", 4) == 0) {
+      uint64_t need = mixerbytes(f, length, to);
+      if (need <= wav_most_bytes) return true;
+      snprintf(why->text, why->size,
+               "the mixer would need %llu MiB to convert it, more than the %llu MiB a "
+               "sound may take",
+               (unsigned long long)((need + mebibyte - 1) / mebibyte),
+               (unsigned long long)(wav_most_bytes / mebibyte));
+      return false;
+    }
     if (!formatseen && memcmp(head, "fact", 4) != 0 && memcmp(head, "LIST", 4) != 0) {
       unsigned char fmt[fmt_size];
-      if (memcmp(head, "fmt ", 4) != 0 || length < fmt_size ||
-          fread(fmt, 1, sizeof fmt, file) != sizeof fmt || !fmtusable(fmt))
+      if (memcmp(head, "fmt ", 4) != 0) {
+        snprintf(why->text, why->size, "a chunk \"%.4s\" where its format should be",
+                 head);
         return false;
+      }
+      if (length < fmt_size || fread(fmt, 1, sizeof fmt, file) != sizeof fmt) {
+        snprintf(why->text, why->size, "a format chunk of %lu bytes, less than %lu",
+                 length, fmt_size);
+        return false;
+      }
+      f = readformat(fmt);
+      if (!formatusable(f, why)) return false;
       formatseen = true;
     }
     at += sizeof head + length;
@@ -73,10 +156,8 @@ bool headerusable(FILE *file) {
 
 }  // namespace
 
-extern "C" int wavusable(const char *path) {
-  FILE *file = fopen(path, "rb");
-  if (file == NULL) return 0;
-  bool usable = headerusable(file);
-  fclose(file);
-  return usable;
+extern "C" const char *wavrefusal(FILE *file, const WavTarget *to, char *why,
+                                  size_t size) {
+  Refusal refusal = {why, size};
+  return headerusable(file, *to, &refusal) ? NULL : why;
 }

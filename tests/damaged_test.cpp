@@ -1,22 +1,28 @@
-// Damaged data: the look at a WAV file's header, then the real program on
-// every kind of damaged file it reads, and on a display that cannot be
-// opened.  Each case gives the exit status and the messages, or a start-up
-// through to the start screen.  The damaged files are made here.
+// Damaged data: the looks at a WAV file's and a picture's header, then the
+// real program on every kind of damaged file it reads, on names that are no
+// files at all, and on a display that cannot be opened.  Each case gives the
+// exit status and the messages, or a start-up through to the start screen.
+// The damaged files are made here.
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "graphics/graphics.h"
 #include "harness.h"
+#include "pictures.h"
 #include "sound/sound.h"
 
 namespace {
@@ -80,9 +86,9 @@ struct Wav {
 
 struct WavCase {
   const char *name;
-  std::string bytes;  // "" with dir: a directory; "" alone: an empty file
+  std::string bytes;
   bool usable;
-  bool dir = false;
+  uint64_t length = 0;  // the file made this long with zeros, when longer
 };
 void PrintTo(const WavCase &c, std::ostream *os) { *os << c.name; }
 
@@ -95,17 +101,38 @@ Wav ima(int64_t align) {
       .with(&Wav::fmt_size, 20);
 }
 
+// A sound of the given format whose data chunk of size bytes ends the file:
+// its header alone, the file to be made that long.
+WavCase bigsound(const char *name, uint32_t channels, uint32_t rate, uint32_t bits,
+                 uint32_t size, bool usable) {
+  std::string header = Wav()
+                           .with(&Wav::channels, channels)
+                           .with(&Wav::rate, rate)
+                           .with(&Wav::bits, bits)
+                           .with(&Wav::sound, "")
+                           .with(&Wav::sound_size, size)
+                           .bytes();
+  return WavCase{name, header, usable, header.size() + size};
+}
+
+const WavTarget mixer = {22050, 2, 2};
+
 class WavCheck : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavCheck, TakesOnlyWhatSdlCanPlay) {
   const WavCase &c = GetParam();
   harness::TempDir dir;
   std::string path = dir.path() + "/sound.wav";
-  if (c.dir)
-    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-  else
-    dir.write("sound.wav", c.bytes);
-  EXPECT_EQ(wavusable(path.c_str()), c.usable ? 1 : 0);
+  dir.write("sound.wav", c.bytes);
+  if (c.length > c.bytes.size()) {
+    ASSERT_EQ(truncate(path.c_str(), (off_t)c.length), 0);
+  }
+  FILE *file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char why[200];
+  const char *refusal = wavrefusal(file, &mixer, why, sizeof why);
+  fclose(file);
+  EXPECT_EQ(refusal == NULL, c.usable) << (refusal ? refusal : "taken");
 }
 
 std::string riffsize(const std::string &wavbytes, uint32_t size) {
@@ -165,24 +192,108 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"cut_in_the_header", Wav().bytes().substr(0, 30), false},
         WavCase{"not_wave", "RIFF" + le(4, 4) + "AVI ", false},
         WavCase{"text", "not a sound at all", false}, WavCase{"empty", "", false},
-        WavCase{"directory", "", false, true}),
+
+        // What the mixer holds while it converts: the sound, and a buffer
+        // of its length times every doubling up to 16-bit stereo at 22050
+        // Hz.
+        bigsound("stereo_16_bits_of_8_mib", 2, 22050, 16, 8 << 20, true),
+        bigsound("stereo_16_bits_of_8_mib_and_4_bytes", 2, 22050, 16, (8 << 20) + 4,
+                 false),
+        bigsound("mono_8_bits_at_1000_hz_of_127_kib", 1, 1000, 8, 127 << 10, true),
+        bigsound("mono_8_bits_at_1000_hz_of_128_kib", 1, 1000, 8, 128 << 10, false),
+        bigsound("mono_8_bits_at_1000_hz_of_65_mib", 1, 1000, 8, 65 << 20, false),
+        bigsound("six_channels_at_44100_hz_of_8_mib", 6, 44100, 16, 8 << 20, true),
+        bigsound("mono_16_bits_at_384000_hz_of_4_gib", 1, 384000, 16, 0xFFFFFFF0, false)),
     [](const ::testing::TestParamInfo<WavCase> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Which pictures the image loader is given.
+
+// The start of a PNG file that states a picture of w x h pixels: all that
+// the game reads of it before it gives up on it.
+std::string pngheader(uint32_t w, uint32_t h) {
+  auto be = [](uint32_t v) {
+    std::string out;
+    for (int i = 3; i >= 0; i--) out += (char)(v >> (8 * i) & 0xFF);
+    return out;
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
+         std::string("\x08\x02\0\0\0", 5) + be(0);
+}
+
+struct PngCase {
+  const char *name;
+  std::string bytes;
+  bool usable;
+};
+void PrintTo(const PngCase &c, std::ostream *os) { *os << c.name; }
+
+class PngCheck : public ::testing::TestWithParam<PngCase> {};
+
+TEST_P(PngCheck, TakesOnlyPicturesOfASensibleSize) {
+  const PngCase &c = GetParam();
+  harness::TempDir dir;
+  std::string path = dir.path() + "/picture.png";
+  dir.write("picture.png", c.bytes);
+  FILE *file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char why[200];
+  const char *refusal = pngrefusal(file, why, sizeof why);
+  fclose(file);
+  EXPECT_EQ(refusal == NULL, c.usable) << (refusal ? refusal : "taken");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, PngCheck,
+    ::testing::Values(
+        PngCase{"letters", slurp(source + "/gfx/letters.png"), true},
+        PngCase{"dude", slurp(source + "/gfx/dude.png"), true},
+        PngCase{"tile", slurp(source + "/gfx/2.png"), true},
+        PngCase{"one_pixel", pictures::encode(1, 1, [](int, int) { return 0u; }), true},
+        PngCase{"4096_wide", pngheader(4096, 1), true},
+        PngCase{"4096_high", pngheader(1, 4096), true},
+        PngCase{"2048_square", pngheader(2048, 2048), true},
+
+        PngCase{"4097_wide", pngheader(4097, 1), false},
+        PngCase{"32768_high", pngheader(16, 32768), false},
+        PngCase{"2049_by_2048", pngheader(2049, 2048), false},
+        PngCase{"16000_by_20000", pngheader(16000, 20000), false},
+        PngCase{"4_gb_wide", pngheader(0xFFFFFFFF, 1), false},
+        PngCase{"no_width", pngheader(0, 20), false},
+        PngCase{"no_height", pngheader(20, 0), false},
+        PngCase{"cut_in_its_header", pngheader(32, 32).substr(0, 20), false},
+        PngCase{"signature_only", pngheader(32, 32).substr(0, 8), false},
+        PngCase{"other_chunk_first",
+                pngheader(32, 32).substr(0, 12) + "gAMA" + pngheader(32, 32).substr(16),
+                false},
+        PngCase{"bmp", "BM" + std::string(60, '\0'), false},
+        PngCase{"text", "not a picture at all", false}, PngCase{"empty", "", false}),
+    [](const ::testing::TestParamInfo<PngCase> &info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // The real program.
 
-// A file of the game's data that a case puts in place of the shipped one.
+// What a case puts in place of a file of the game's data.
+enum Kind {
+  file,    // a file with these bytes
+  folder,  // an empty folder
+  fifo,    // a FIFO nobody writes to
+  socket,  // a socket nobody listens on
+  link,    // a symbolic link to bytes
+};
+
 struct Replace {
   std::string path;
   std::string bytes;
-  bool dir = false;  // a directory instead
+  Kind kind = file;
+  uint64_t length = 0;  // a file made this long with zeros, when longer
 };
 
 // Every level file replaced the same way, whichever is drawn first.
-std::vector<Replace> levels(const std::string &bytes, bool dir = false) {
+std::vector<Replace> levels(const std::string &bytes, Kind kind = file) {
   std::vector<Replace> r;
   for (int n = 1; n <= 4; n++)
-    r.push_back({"levels/level" + std::to_string(n), bytes, dir});
+    r.push_back({"levels/level" + std::to_string(n), bytes, kind});
   return r;
 }
 
@@ -192,19 +303,56 @@ const char *const datafiles[] = {
     "gfx/1.png",       "gfx/2.png",       "gfx/3.png",        "gfx/4.png",
     "gfx/5.png",       "sounds/blip.wav", "sounds/goopy.wav", "sounds/cyber.wav"};
 
+// Makes a socket file at path, then lets it be: nothing listens.  Bound
+// from its own folder, as a socket's name is short.
+void makesocket(const std::string &path) {
+  std::filesystem::path where(path);
+  harness::InDir in(where.parent_path().string());
+  std::string name = where.filename().string();
+  int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  struct sockaddr_un at;
+  memset(&at, 0, sizeof at);
+  at.sun_family = AF_UNIX;
+  ASSERT_LT(name.size(), sizeof at.sun_path);
+  strcpy(at.sun_path, name.c_str());
+  ASSERT_EQ(bind(s, (struct sockaddr *)&at, sizeof at), 0) << path;
+  close(s);
+}
+
 // The game's data in dir, every file linked from the source tree but those
 // replaced.
 void gamedata(const harness::TempDir &dir, const std::vector<Replace> &replaced) {
-  for (const char *file : datafiles) {
+  for (const char *name : datafiles) {
     const Replace *r = nullptr;
     for (const Replace &c : replaced)
-      if (c.path == file) r = &c;
-    if (r && r->dir)
-      dir.write(std::string(file) + "/.keep", "");
-    else if (r)
-      dir.write(file, r->bytes);
-    else
-      dir.link(file);
+      if (c.path == name) r = &c;
+    std::string path = dir.path() + "/" + name;
+    if (r == nullptr) {
+      dir.link(name);
+      continue;
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    switch (r->kind) {
+      case file:
+        dir.write(name, r->bytes);
+        if (r->length > r->bytes.size()) {
+          ASSERT_EQ(truncate(path.c_str(), (off_t)r->length), 0);
+        }
+        break;
+      case folder:
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        break;
+      case fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+      case socket:
+        makesocket(path);
+        break;
+      case link:
+        ASSERT_EQ(symlink(r->bytes.c_str(), path.c_str()), 0);
+        break;
+    }
   }
 }
 
@@ -215,24 +363,20 @@ std::string changed(std::string level, int x, int y, char code) {
   return level;
 }
 
-// The letters strip cut to its first rows, as a BMP (the image loader goes
-// by the contents, not the name).
+// The letters strip cut to its first rows.
 std::string shortstrip(int rows) {
   SDL_Surface *strip = IMG_Load((source + "/gfx/letters.png").c_str());
   if (!strip) return "";
+  SDL_Surface *rgb =
+      SDL_CreateRGBSurface(0, strip->w, strip->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
   SDL_SetAlpha(strip, 0, 255);
-  SDL_Surface *cut =
-      SDL_CreateRGBSurface(0, strip->w, rows, 32, 0xFF, 0xFF00, 0xFF0000, 0);
-  SDL_Rect from = {0, 0, (Uint16)strip->w, (Uint16)rows};
-  SDL_BlitSurface(strip, &from, cut, NULL);
-  std::string bmp(1024 + (size_t)cut->pitch * rows, '\0');
-  SDL_RWops *out = SDL_RWFromMem(&bmp[0], (int)bmp.size());
-  SDL_SaveBMP_RW(cut, out, 0);
-  bmp.resize((size_t)SDL_RWtell(out));
-  SDL_RWclose(out);
-  SDL_FreeSurface(cut);
+  SDL_BlitSurface(strip, NULL, rgb, NULL);
+  std::string png = pictures::encode(rgb->w, rows, [&](int x, int y) {
+    return ((Uint32 *)((Uint8 *)rgb->pixels + y * rgb->pitch))[x];
+  });
+  SDL_FreeSurface(rgb);
   SDL_FreeSurface(strip);
-  return bmp;
+  return png;
 }
 
 // An X display nobody serves: no socket of that number, in the file system
@@ -294,8 +438,18 @@ TEST_P(DamagedData, Answer) {
 const std::string level_warning = "warning: ./levels/levelN: ";
 
 std::vector<Replace> soundfile(const char *name, const std::string &bytes,
-                               bool dir = false) {
-  return {{std::string("sounds/") + name, bytes, dir}};
+                               Kind kind = file, uint64_t length = 0) {
+  return {{std::string("sounds/") + name, bytes, kind, length}};
+}
+
+std::string soundwarning(const char *name, const std::string &why) {
+  return std::string("warning: ./sounds/") + name + ": " + why + "\n";
+}
+
+// A picture the game cannot have: its warning, then the game's own word.
+std::string picturefailure(const char *name, const std::string &why) {
+  return std::string("warning: ./gfx/") + name + ": " + why + "\nCould not load ./gfx/" +
+         name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Levels: a file that cannot be read ends the game; one that breaks
         // the rules is played as it is, with a warning for each rule.
-        ProgramCase{"level_is_a_directory", levels("", true), 1,
+        ProgramCase{"level_is_a_directory", levels("", folder), 1,
                     "Couldn't open level file ./levels/levelN: Is a directory\n", false},
         ProgramCase{"level_one_byte_short", levels(shipped(1).substr(0, 399)), 0,
                     level_warning +
@@ -353,45 +507,104 @@ INSTANTIATE_TEST_SUITE_P(
                 "no blob or power pill to eat: the level ends after its first frame\n",
             true},
 
-        // Sounds the mixer could not take stay silent, like missing ones.
+        // Levels that are no files at all: nothing to wait on.
+        ProgramCase{"level_is_a_fifo", levels("", fifo), 1,
+                    "Couldn't open level file ./levels/levelN: Not a regular file\n",
+                    false},
+        ProgramCase{"level_is_a_socket", levels("", socket), 1,
+                    "Couldn't open level file ./levels/levelN: No such device or "
+                    "address\n",
+                    false},
+        ProgramCase{"level_is_a_device", levels("/dev/zero", link), 1,
+                    "Couldn't open level file ./levels/levelN: Not a regular file\n",
+                    false},
+        ProgramCase{"level_is_a_link_to_itself", levels("level1", link), 1,
+                    "Couldn't open level file ./levels/levelN: Too many levels of "
+                    "symbolic links\n",
+                    false},
+
+        // Sounds the mixer could not take, or would wait on forever, stay
+        // silent with a word why; a missing one is the mixer's to answer.
+        ProgramCase{"sound_missing", {{"sounds/blip.wav", "missing", link}}, 0, "", true},
         ProgramCase{"sound_with_no_channels",
-                    soundfile("blip.wav", Wav().with(&Wav::channels, 0).bytes()), 0, "",
-                    true},
+                    soundfile("blip.wav", Wav().with(&Wav::channels, 0).bytes()), 0,
+                    soundwarning("blip.wav", "0 channels, not 1 to 8"), true},
         ProgramCase{"sound_with_rate_0",
-                    soundfile("goopy.wav", Wav().with(&Wav::rate, 0).bytes()), 0, "",
+                    soundfile("goopy.wav", Wav().with(&Wav::rate, 0).bytes()), 0,
+                    soundwarning("goopy.wav", "a rate of 0 Hz, not 1000 to 384000"),
                     true},
         ProgramCase{"sound_with_256_channels",
                     soundfile("cyber.wav", Wav().with(&Wav::channels, 256).bytes()), 0,
-                    "", true},
+                    soundwarning("cyber.wav", "256 channels, not 1 to 8"), true},
         ProgramCase{"sound_with_rate_1",
-                    soundfile("blip.wav", Wav().with(&Wav::rate, 1).bytes()), 0, "",
-                    true},
-        ProgramCase{"sound_with_rate_2_to_31",
-                    soundfile("goopy.wav", Wav().with(&Wav::rate, 0x80000000).bytes()), 0,
-                    "", true},
+                    soundfile("blip.wav", Wav().with(&Wav::rate, 1).bytes()), 0,
+                    soundwarning("blip.wav", "a rate of 1 Hz, not 1000 to 384000"), true},
+        ProgramCase{
+            "sound_with_rate_2_to_31",
+            soundfile("goopy.wav", Wav().with(&Wav::rate, 0x80000000).bytes()), 0,
+            soundwarning("goopy.wav", "a rate of 2147483648 Hz, not 1000 to 384000"),
+            true},
         ProgramCase{"sound_ima_adpcm_with_block_0",
-                    soundfile("cyber.wav", ima(0).bytes()), 0, "", true},
+                    soundfile("cyber.wav", ima(0).bytes()), 0,
+                    soundwarning("cyber.wav",
+                                 "format 17 with 4-bit samples, not plain PCM of 8 or 16 "
+                                 "bits"),
+                    true},
         ProgramCase{"sound_with_12_bits",
-                    soundfile("blip.wav", Wav().with(&Wav::bits, 12).bytes()), 0, "",
+                    soundfile("blip.wav", Wav().with(&Wav::bits, 12).bytes()), 0,
+                    soundwarning("blip.wav",
+                                 "format 1 with 12-bit samples, not plain PCM of 8 or 16 "
+                                 "bits"),
                     true},
-        ProgramCase{"sound_with_block_align_0",
-                    soundfile("goopy.wav", Wav().with(&Wav::align, 0).bytes()), 0, "",
-                    true},
+        ProgramCase{
+            "sound_with_block_align_0",
+            soundfile("goopy.wav", Wav().with(&Wav::align, 0).bytes()), 0,
+            soundwarning("goopy.wav", "blocks of 0 bytes where its samples make 2"),
+            true},
         ProgramCase{"sound_with_a_short_format_chunk",
-                    soundfile("cyber.wav", Wav().with(&Wav::fmt_size, 4).bytes()), 0, "",
+                    soundfile("cyber.wav", Wav().with(&Wav::fmt_size, 4).bytes()), 0,
+                    soundwarning("cyber.wav", "a format chunk of 4 bytes, less than 16"),
                     true},
         ProgramCase{
             "sound_past_the_end_of_the_file",
             soundfile("blip.wav", Wav().with(&Wav::sound_size, 0xFFFFFFF0).bytes()), 0,
-            "", true},
+            soundwarning("blip.wav",
+                         "its chunk \"data\" of 4294967280 bytes runs past the end of "
+                         "the file"),
+            true},
         ProgramCase{
             "sound_cut_in_its_header",
             soundfile("goopy.wav", slurp(source + "/sounds/goopy.wav").substr(0, 30)), 0,
-            "", true},
-        ProgramCase{"sound_empty", soundfile("cyber.wav", ""), 0, "", true},
-        ProgramCase{"sound_is_a_directory", soundfile("blip.wav", "", true), 0, "", true},
+            soundwarning("goopy.wav",
+                         "its chunk \"fmt \" of 16 bytes runs past the end of the file"),
+            true},
+        ProgramCase{"sound_empty", soundfile("cyber.wav", ""), 0,
+                    soundwarning("cyber.wav", "not a RIFF WAVE file"), true},
+        ProgramCase{"sound_is_a_directory", soundfile("blip.wav", "", folder), 0,
+                    soundwarning("blip.wav", "Is a directory"), true},
+        ProgramCase{"sound_is_a_fifo", soundfile("goopy.wav", "", fifo), 0,
+                    soundwarning("goopy.wav", "Not a regular file"), true},
+        ProgramCase{"sound_is_a_socket", soundfile("cyber.wav", "", socket), 0,
+                    soundwarning("cyber.wav", "No such device or address"), true},
+        ProgramCase{"sound_is_a_device", soundfile("blip.wav", "/dev/zero", link), 0,
+                    soundwarning("blip.wav", "Not a regular file"), true},
+        // 8-bit mono at 1000 Hz takes 128 times its size to convert.
+        ProgramCase{"sound_of_65_mib_at_1000_hz",
+                    soundfile("goopy.wav",
+                              Wav()
+                                  .with(&Wav::bits, 8)
+                                  .with(&Wav::rate, 1000)
+                                  .with(&Wav::sound, "")
+                                  .with(&Wav::sound_size, 65 << 20)
+                                  .bytes(),
+                              file, 44 + (65 << 20)),
+                    0,
+                    soundwarning("goopy.wav",
+                                 "the mixer would need 8385 MiB to convert it, more than "
+                                 "the 16 MiB a sound may take"),
+                    true},
 
-        // Pictures.
+        // Pictures: the game needs every one, and says why it has none.
         ProgramCase{
             "letters_strip_of_1500_rows",
             {{"gfx/letters.png", shortstrip(1500)}},
@@ -407,9 +620,53 @@ INSTANTIATE_TEST_SUITE_P(
             "'z' is missing or cut short\n",
             true},
         ProgramCase{"picture_is_a_directory",
-                    {{"gfx/dude.png", "", true}},
+                    {{"gfx/dude.png", "", folder}},
                     1,
-                    "Could not load ./gfx/dude.png",
+                    picturefailure("dude.png", "Is a directory"),
+                    false},
+        ProgramCase{"picture_missing",
+                    {{"gfx/ghost.png", "missing", link}},
+                    1,
+                    picturefailure("ghost.png", "No such file or directory"),
+                    false},
+        ProgramCase{"picture_is_a_link_to_itself",
+                    {{"gfx/1.png", "1.png", link}},
+                    1,
+                    picturefailure("1.png", "Too many levels of symbolic links"),
+                    false},
+        ProgramCase{"picture_is_a_fifo",
+                    {{"gfx/letters.png", "", fifo}},
+                    1,
+                    picturefailure("letters.png", "Not a regular file"),
+                    false},
+        ProgramCase{"picture_is_a_socket",
+                    {{"gfx/dghost.png", "", socket}},
+                    1,
+                    picturefailure("dghost.png", "No such device or address"),
+                    false},
+        ProgramCase{"picture_is_a_device",
+                    {{"gfx/4.png", "/dev/zero", link}},
+                    1,
+                    picturefailure("4.png", "Not a regular file"),
+                    false},
+        ProgramCase{"picture_of_16000_by_20000",
+                    {{"gfx/3.png", pngheader(16000, 20000)}},
+                    1,
+                    picturefailure("3.png",
+                                   "16000 x 20000 pixels, larger than a picture may be "
+                                   "(4096 on a side, 4194304 in all)"),
+                    false},
+        ProgramCase{"letters_strip_of_32768_rows",
+                    {{"gfx/letters.png", pngheader(16, 32768)}},
+                    1,
+                    picturefailure("letters.png",
+                                   "16 x 32768 pixels, larger than a picture may be "
+                                   "(4096 on a side, 4194304 in all)"),
+                    false},
+        ProgramCase{"picture_not_png",
+                    {{"gfx/5.png", "BM" + std::string(60, '\0')}},
+                    1,
+                    picturefailure("5.png", "not a PNG picture"),
                     false},
 
         // The desktop program and a display that does not answer.

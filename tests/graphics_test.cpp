@@ -4,25 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "game.h"
 #include "ghosts/ghosts.h"
 #include "harness.h"
 #include "maze/maze.h"
+#include "pictures.h"
 
 namespace {
 
-// Fixture pictures, written as BMP (the loader goes by the contents, not
-// by the name).  Each cell image is a solid block of its own colour, so a
-// pixel on the screen tells which picture covers it.
+// Fixture pictures.  Each cell image is a solid block of its own colour,
+// so a pixel on the screen tells which picture covers it.
 void saveimage(const std::string &path, int w, int h, Uint32 (*paint)(int x, int y)) {
-  SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      ((Uint32 *)((Uint8 *)s->pixels + y * s->pitch))[x] = paint(x, y);
-  SDL_SaveBMP(s, path.c_str());
-  SDL_FreeSurface(s);
+  std::ofstream(path, std::ios::binary) << pictures::encode(w, h, paint);
 }
 
 // Character c's cell in the strip has a single white pixel, at a place of
@@ -394,8 +390,13 @@ TEST(LoadImage, LongNamesAndMissingFiles) {
     std::string name;
     std::string message;
   } cases[] = {
-      {"nothere", "Could not load ./gfx/nothere.png"},
-      {std::string(245, 'a'), "Could not load ./gfx/" + std::string(245, 'a') + ".png"},
+      {"nothere",
+       "warning: ./gfx/nothere.png: No such file or directory\n"
+       "Could not load ./gfx/nothere.png"},
+      {std::string(245, 'a'),
+       "warning: ./gfx/" + std::string(245, 'a') +
+           ".png: No such file or directory\nCould not load ./gfx/" +
+           std::string(245, 'a') + ".png"},
       // Too long for the path: refused, with the path cut short.
       {std::string(300, 'b'), "Could not load ./gfx/" + std::string(255 - 6, 'b')}};
   for (const Case &c : cases) {

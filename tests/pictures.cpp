@@ -39,6 +39,32 @@ bool save(const Pixels &pixels, const std::string &path) {
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, NULL) != 0;
 }
 
+std::string encode(int w, int h, const std::function<uint32_t(int x, int y)> &paint) {
+  std::vector<png_byte> rgb;
+  rgb.reserve((size_t)w * h * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      uint32_t p = paint(x, y);
+      rgb.push_back((png_byte)(p >> 16));
+      rgb.push_back((png_byte)(p >> 8));
+      rgb.push_back((png_byte)p);
+    }
+  }
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = (png_uint_32)w;
+  image.height = (png_uint_32)h;
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, NULL, &size, 0, rgb.data(), 0, NULL)) return "";
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, &bytes[0], &size, 0, rgb.data(), 0, NULL))
+    return "";
+  bytes.resize(size);
+  return bytes;
+}
+
 // libpng's own reader rather than its simplified one: that one takes a
 // 16-bit file without a gamma chunk for linear light and changes its
 // values.  These are read as they are, like the game's image loader does.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ using Pixels = std::vector<uint16_t>;
 // Writes 8-bit RGB, each channel widened by repeating its top bits, which
 // load() undoes exactly.
 bool save(const Pixels &pixels, const std::string &path);
+
+// A PNG file's bytes, of a w x h picture whose pixels paint gives as
+// 0xRRGGBB: the game takes nothing but PNG pictures.
+std::string encode(int w, int h, const std::function<uint32_t(int x, int y)> &paint);
 
 // Reads a PNG of the screen's size in whatever form it holds the pixels
 // (palette, grey, 16 bits, alpha, interlaced), down to RGB565.  Says why

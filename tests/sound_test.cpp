@@ -73,17 +73,25 @@ TEST(AudioSetup, FailedOpenMeansSilence) {
 TEST(AudioSetup, MissingSoundFileLeavesItsChunkEmpty) {
   harness::TempDir dir;
   for (int n = 1; n <= 4; n++)
-    dir.write("levels/level" + std::to_string(n), std::string(400, '2'));
+    dir.write("levels/level" + std::to_string(n), harness::walled('1'));
   dir.link("gfx");
   dir.write("sounds/blip.wav", "not a sound at all");
   dir.link("sounds/cyber.wav");
   harness::InDir in(dir.path());
+  ::testing::internal::CaptureStderr();
   harness::Record r = startup({});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "warning: ./sounds/blip.wav: not a RIFF WAVE file\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(sound_on, 1);
   EXPECT_EQ(eatblob_sound, nullptr) << "not a WAVE file";
   EXPECT_EQ(powerpill_sound, nullptr) << "missing";
   EXPECT_NE(snuffedit_sound, nullptr);
+  // A missing file is the mixer's to answer, as any other; the one that
+  // was looked at and refused never reaches it.
+  EXPECT_EQ(r.sound, std::vector<std::string>({"open 22050 0x8010 2 2048",
+                                               "load ./sounds/goopy.wav rb 1",
+                                               "load ./sounds/cyber.wav rb 1"}));
 }
 
 // A floor room with a pill on (11, 17), a blob on (12, 17) and one more

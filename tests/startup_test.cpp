@@ -49,14 +49,10 @@ TEST(Startup, MissingOrBadPicture) {
     Outcome o = runprogram(dir.path());
     EXPECT_EQ(o.status, 1) << c.broken;
     EXPECT_EQ(o.out, progress) << c.broken;
-    // A damaged file may have the image library say its piece first.
-    std::string message = std::string("Could not load ./gfx/") + c.broken + ".png";
-    if (c.missing) {
-      EXPECT_EQ(o.err, message);
-    } else {
-      ASSERT_GE(o.err.size(), message.size());
-      EXPECT_EQ(o.err.substr(o.err.size() - message.size()), message);
-    }
+    std::string path = std::string("./gfx/") + c.broken + ".png";
+    std::string why =
+        c.missing ? "No such file or directory" : "a PNG picture without its header";
+    EXPECT_EQ(o.err, "warning: " + path + ": " + why + "\nCould not load " + path);
   }
 }
 

@@ -1,26 +1,51 @@
 #!/bin/sh
-# Builds the fuzz target (tests/fuzz/level_fuzz.cpp) with clang's libFuzzer,
-# AddressSanitizer and UBSan, and fuzzes the level loader and whole games
-# for the given number of seconds, starting from the seeds in
-# tests/fuzz/seeds:
+# Builds the fuzz targets (tests/fuzz/) with clang's libFuzzer,
+# AddressSanitizer and UBSan, and fuzzes them all for the given number of
+# seconds in all, half of it whole games and the rest shared by the others:
 #
 #   tools/fuzz.sh          one minute, as tools/test.sh runs it
 #   tools/fuzz.sh 600      ten minutes
 #
-# New inputs are kept in a temporary folder and thrown away; an input that
-# breaks the game is written to build-fuzz/crash-* and fails the run.
-# Replay one with build-fuzz/tests/fuzz/level_fuzz build-fuzz/crash-...
+# Each target starts from its corpus in build-fuzz/corpus/TARGET, which
+# grows from run to run, and from its seeds in tests/fuzz/seeds/TARGET.  An
+# input that breaks the game is written to build-fuzz/crash-* and fails the
+# run; replay one with build-fuzz/tests/fuzz/TARGET build-fuzz/crash-...
 set -e
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
+# The game's whole games first: they cover the most.
+targets="level wav png"
 
 cmake -S . -B build-fuzz -DBLOBMAZE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build-fuzz --target level_fuzz -j "$jobs"
+# shellcheck disable=SC2086
+cmake --build build-fuzz -j "$jobs" --target $(for t in $targets; do echo "${t}_fuzz"; done)
 
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-build-fuzz/tests/fuzz/level_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=20 \
-  -print_final_stats=1 -artifact_prefix=build-fuzz/ "$corpus" tests/fuzz/seeds
+others=$(($(echo $targets | wc -w) - 1))
+summary=""
+for t in $targets; do
+  if [ "$t" = level ]; then share=$((seconds / 2)); else share=$((seconds / 2 / others)); fi
+  [ "$share" -ge 1 ] || share=1
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  log=build-fuzz/$t.log
+  printf '\n== %s_fuzz for %d s (corpus %s: %d inputs)\n' "$t" "$share" "$corpus" \
+    "$(find "$corpus" -type f | wc -l)"
+  if ! build-fuzz/tests/fuzz/${t}_fuzz -max_total_time="$share" -max_len=4096 \
+    -timeout=20 -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+    "$corpus" "tests/fuzz/seeds/$t" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: ${t}_fuzz found a fault; its input is in build-fuzz/crash-* (log: $log)" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  took=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  line=$(printf '%s_fuzz: %s runs, %s runs/s, corpus %d inputs' "$t" "${runs:-?}" \
+    "${took:-?}" "$(find "$corpus" -type f | wc -l)")
+  echo "$line"
+  summary="$summary
+  $line"
+done
+printf '\nfuzzing done:%s\n' "$summary"

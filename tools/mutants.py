@@ -199,17 +199,32 @@ MUTANTS = [
      '  powerpill_sound = loadsound("./sounds/blip.wav");',
      "Games/SoundGame.Calls/*"),
     ("audio at 44100 Hz", "sound/sound.cpp",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048)",
-     "Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048)", "Games/SoundGame.Calls/*"),
+     "const int mixer_rate = 22050;", "const int mixer_rate = 44100;",
+     "Games/SoundGame.Calls/*"),
     ("audio in big-endian samples", "sound/sound.cpp",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048)",
-     "Mix_OpenAudio(22050, AUDIO_S16MSB, 2, 2048)", "Games/SoundGame.Calls/*"),
+     "Mix_OpenAudio(mixer_rate, AUDIO_S16LSB, mixer_channels, 2048)",
+     "Mix_OpenAudio(mixer_rate, AUDIO_S16MSB, mixer_channels, 2048)",
+     "Games/SoundGame.Calls/*"),
     ("audio in mono", "sound/sound.cpp",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048)",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 2048)", "Games/SoundGame.Calls/*"),
+     "const int mixer_channels = 2;", "const int mixer_channels = 1;",
+     "Games/SoundGame.Calls/*"),
     ("audio in chunks of 1024", "sound/sound.cpp",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048)",
-     "Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024)", "Games/SoundGame.Calls/*"),
+     "Mix_OpenAudio(mixer_rate, AUDIO_S16LSB, mixer_channels, 2048)",
+     "Mix_OpenAudio(mixer_rate, AUDIO_S16LSB, mixer_channels, 1024)",
+     "Games/SoundGame.Calls/*"),
+    ("a missing sound never reaches the mixer", "sound/sound.cpp",
+     "if (trouble == ENOENT) return false;", "if (trouble == ENOENT) return true;",
+     "AudioSetup.MissingSoundFileLeavesItsChunkEmpty"),
+    ("the mixer's conversion counted without the sound itself", "sound/wave.cpp",
+     "return length + length * times;", "return length * times;",
+     "Headers/WavCheck.TakesOnlyWhatSdlCanPlay/stereo_16_bits_of_8_mib_and_4_bytes"),
+    # The looks at data files.
+    ("devices read as level files", "files.cpp",
+     "  else if (!S_ISREG(about.st_mode))\n    trouble = not_regular;\n", "",
+     "Cases/DamagedData.Answer/level_is_a_device"),
+    ("pictures of 4097 on a side", "graphics/pngfile.cpp",
+     "if (w > picture_most_side ||", "if (w > picture_most_side + 1 ||",
+     "Headers/PngCheck.TakesOnlyPicturesOfASensibleSize/4097_wide"),
     ("the sound files are left open", "sound/sound.cpp",
      'Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1)',
      'Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 0)', "Games/SoundGame.Calls/*"),
@@ -248,7 +263,7 @@ def failed_tests(copy, build):
         return None, "timed out"
     # The game's messages have no line ends: a result may follow one on
     # its line.
-    failed = sorted(set(re.findall(r"\[  FAILED  \] ([A-Za-z_]\S*)", result.stdout)))
+    failed = sorted(set(re.findall(r"\[  FAILED  \] ([A-Za-z_][^\s,]*)", result.stdout)))
     if result.returncode != 0 and not failed:
         return None, "crashed (status %d)" % result.returncode
     return failed, ""

@@ -9,8 +9,10 @@
 //   bytes 0..3  what time() reports (little-endian, signed)
 //   bytes 4..7  the clock's first reading in ms (little-endian)
 //   byte  8     bit 0: run with "-n" (no sound)
-//   then four level files, each two bytes of length (little-endian, taken
-//   modulo 512) and that many bytes
+//   then four level files, each two bytes (little-endian) and that many
+//   bytes: bits 0..8 of the two are the file's length, bits 14..15 what is
+//   wrong with it: 0 nothing, 1 it is missing, 2 it is no regular file (a
+//   device), 3 reading it fails
 //   then the play: each drain of events takes one byte and each call of
 //   rand takes one, in the order the game asks for them.  A drain's byte
 //   presses (bit 3 clear) or lets go of (bit 3 set) one of up, left, down,
@@ -20,12 +22,15 @@
 //
 // To be quick the game runs on SDL's dummy video without drawing: blits
 // only check their pictures, the pictures are blank surfaces of the right
-// sizes, level files are read from memory, and the sound device, joystick,
-// clock and hand-over to the menu are faked here (ld --wrap).
+// sizes behind PNG headers that say so, level files are read from memory,
+// the sound files are missing, and the sound device, joystick, clock and
+// hand-over to the menu are faked here (ld --wrap).
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <setjmp.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -43,6 +48,7 @@
 extern "C" {
 int blobmaze_main(int argc, char **argv);
 FILE *__real_fopen(const char *path, const char *mode);
+int __real_open(const char *path, int flags, ...);
 int __real_fprintf(FILE *stream, const char *format, ...);
 void __real_exit(int status) __attribute__((noreturn));
 int __real_rand(void);
@@ -58,6 +64,10 @@ namespace {
 const int max_flips = 400;
 const uint32_t frame_ms = 80;
 const int level_length_mask = 511;
+const int level_trouble_shift = 14;
+
+// What is wrong with a level file.
+enum Trouble { readable, missing, no_file, unreadable };
 
 // The input being played.
 const uint8_t *data;
@@ -67,6 +77,7 @@ bool ingame;  // the wrapped calls are the game's only while it runs
 jmp_buf exit_jump;
 SDL_Surface *display;
 std::string level_bytes[4];
+Trouble level_trouble[4];
 int32_t clock_time;
 uint32_t clock_now;
 int flips;
@@ -130,6 +141,29 @@ SDL_Surface *picture(const char *path) {
   return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
 }
 
+// The start of a PNG file of a picture of the game's size: what the game
+// looks at before it has the picture loaded.
+std::string pngheader(const char *path) {
+  uint32_t w = strstr(path, "letters") ? 16 : 32, h = strstr(path, "letters") ? 1820 : 32;
+  std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (uint32_t v : {w, h})
+    for (int i = 3; i >= 0; i--) head += (char)(v >> (8 * i) & 0xFF);
+  return head + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+}
+std::string picture_header;
+
+// Which level file a path names, or -1.
+int levelfile(const char *path) {
+  const char prefix[] = "./levels/level";
+  if (strncmp(path, prefix, sizeof prefix - 1) != 0) return -1;
+  int n = path[sizeof prefix - 1] - '1';
+  if (n < 0 || n > 3 || path[sizeof prefix] != '\0')
+    broken(std::string("opened ") + path);
+  return n;
+}
+
+bool picturefile(const char *path) { return strncmp(path, "./gfx/", 6) == 0; }
+
 bool known(SDL_Surface *s) {
   if (s == NULL) return false;
   if (s == bletters || s == dude || s == ighost || s == idghost) return true;
@@ -174,6 +208,7 @@ int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t length) {
     if (n > size - at) n = size - at;
     level.assign((const char *)data + at, n);
     at += n;
+    level_trouble[&level - level_bytes] = (Trouble)(hi >> (level_trouble_shift - 8));
   }
   flips = 0;
   drain_started = false;
@@ -255,14 +290,40 @@ int __wrap_fprintf(FILE *stream, const char *format, ...) {
   return n;
 }
 
-// The level files come from the input; the sound files are missing.
+// The game looks at each file before it reads it.  The level files are
+// what the input says; the pictures are there; the sound files are missing.
+int __wrap_open(const char *path, int flags, ...) {
+  if (!ingame) {
+    va_list ap;
+    va_start(ap, flags);
+    int mode = (flags & O_CREAT) ? va_arg(ap, int) : 0;
+    va_end(ap);
+    return __real_open(path, flags, mode);
+  }
+  int n = levelfile(path);
+  Trouble trouble = n >= 0 ? level_trouble[n] : picturefile(path) ? readable : missing;
+  switch (trouble) {
+    case missing:
+      errno = ENOENT;
+      return -1;
+    case no_file:
+      return __real_open("/dev/null", flags);
+    default:
+      // Any regular file will do: the game only asks what it is.
+      return __real_open("/proc/self/exe", flags);
+  }
+}
+
 FILE *__wrap_fopen(const char *path, const char *mode) {
   if (!ingame) return __real_fopen(path, mode);
-  const char prefix[] = "./levels/level";
-  if (strncmp(path, prefix, sizeof prefix - 1) != 0) return NULL;
-  int n = path[sizeof prefix - 1] - '1';
-  if (n < 0 || n > 3 || path[sizeof prefix] != '\0')
-    broken(std::string("opened ") + path);
+  if (picturefile(path)) {
+    picture_header = pngheader(path);
+    return fmemopen(&picture_header[0], picture_header.size(), mode);
+  }
+  int n = levelfile(path);
+  if (n < 0) return NULL;
+  // A folder opens, and every read of it fails.
+  if (level_trouble[n] == unreadable) return __real_fopen("/", mode);
   std::string &level = level_bytes[n];
   if (level.empty()) return __real_fopen("/dev/null", mode);
   return fmemopen(&level[0], level.size(), mode);

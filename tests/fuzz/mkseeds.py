@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Write the fuzz target's seed inputs into tests/fuzz/seeds.
+"""Write the fuzz targets' seed inputs into tests/fuzz/seeds/TARGET.
 
-Each seed is a whole game in the target's input format (see the top of
-level_fuzz.cpp): the clock and time() readings, the four level files, then
-a stream of button and random-draw bytes.  The levels are the shipped ones
-and damaged kinds of them: short, long, a byte that is no cell code, an
-open outer wall, nothing to eat, empty, line ends only.  Deterministic, so
-an unchanged script writes the same files.
+level: each seed is a whole game in level_fuzz's input format (see the top
+of level_fuzz.cpp): the clock and time() readings, the four level files,
+then a stream of button and random-draw bytes.  The levels are the shipped
+ones and damaged kinds of them: short, long, a byte that is no cell code,
+an open outer wall, nothing to eat, empty, line ends only, missing, no
+regular file, failing to read.
+
+wav and png: the game's own sounds and pictures, and a few small files of
+other shapes.
+
+Deterministic, so an unchanged script writes the same files.
 
     tests/fuzz/mkseeds.py
 """
@@ -42,9 +47,15 @@ def play(seed, length=700):
     return bytes(out)
 
 
-def game(levels, seed, when=1700000000, clock=1000, nosound=False):
+# What can be wrong with a level file, in bits 14..15 of its length.
+MISSING, NO_FILE, UNREADABLE = 1, 2, 3
+
+
+def game(levels, seed, when=1700000000, clock=1000, nosound=False, trouble=(0, 0, 0, 0)):
     head = struct.pack("<iIB", when, clock, 1 if nosound else 0)
-    body = b"".join(struct.pack("<H", len(l)) + l for l in levels)
+    body = b"".join(
+        struct.pack("<H", len(l) | t << 14) + l for l, t in zip(levels, trouble)
+    )
     return head + body + play(seed)
 
 
@@ -64,12 +75,41 @@ def seeds():
     yield "open_wall", game([changed(one, 7, 1, ord("1"))] * 4, 8)
     yield "nothing_to_eat", game([bytes(400 * b"2")] * 4, 9)
     yield "line_ends", game([bytes(400 * b"\n")] * 4, 10)
+    yield "in_trouble", game(
+        [one] * 4, 11, trouble=(MISSING, NO_FILE, UNREADABLE, 0)
+    )
+
+
+def chunk(name, body):
+    return name + struct.pack("<I", len(body)) + body
+
+
+def wav(channels=1, rate=22050, bits=16, sound=b"\0" * 64, fmt_extra=b""):
+    block = channels * bits // 8
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * block, block, bits) + fmt_extra
+    body = b"WAVE" + chunk(b"fmt ", fmt) + chunk(b"data", sound)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def wavs():
+    for name in ("blip", "goopy", "cyber"):
+        yield name, (ROOT / "sounds" / f"{name}.wav").read_bytes()[:4096]
+    yield "stereo_8_bits_at_1000_hz", wav(channels=2, rate=1000, bits=8)
+    yield "six_channels_at_44100_hz", wav(channels=6, rate=44100)
+    yield "format_chunk_of_18", wav(fmt_extra=b"\0\0")
+
+
+def pngs():
+    for path in sorted((ROOT / "gfx").glob("*.png")):
+        yield path.stem, path.read_bytes()
 
 
 def main():
-    SEEDS.mkdir(exist_ok=True)
-    for name, data in seeds():
-        (SEEDS / name).write_bytes(data)
+    for target, made in (("level", seeds()), ("wav", wavs()), ("png", pngs())):
+        folder = SEEDS / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, data in made:
+            (folder / name).write_bytes(data)
 
 
 if __name__ == "__main__":
