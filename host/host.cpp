@@ -19,6 +19,7 @@
 #include "host/icon.h"
 #include "host/keymap.h"
 #include "host/scale.h"
+#include "host/settings.h"
 #include "host/signs.h"
 
 // The game's sound switch: read, never written, for the sign that shows
@@ -76,9 +77,12 @@ bool unset(const char *name) {
   return value == nullptr || *value == '\0';
 }
 
-bool setting(const char *name) {
-  const char *value = getenv(name);
-  return value != nullptr && *value != '\0' && *value != '0';
+bool fullscreensetting() {
+  const char name[] = "BLOBMAZE_FULLSCREEN";
+  std::string complaint;
+  bool on = host::switchsetting(name, getenv(name), false, &complaint);
+  if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  return on;
 }
 
 void readpadmap() {
@@ -92,13 +96,13 @@ void readpadmap() {
 // as the screen takes it.
 int windowscale(int width, int height) {
   const char *text = getenv("BLOBMAZE_SCALE");
-  bool set = text != nullptr && *text != '\0';
+  bool set = !host::blank(text);
   int asked = set ? host::parsescale(text) : 0;
   int scale = host::windowscale(asked, screen_w, screen_h, width, height);
   if (set && asked == 0)
-    fprintf(stderr,
-            "blobmaze: BLOBMAZE_SCALE=%s is not a whole number from 1 to %d; using %d\n",
-            text, host::largest_scale, scale);
+    fprintf(stderr, "blobmaze: %s is not a whole number from 1 to %d; using %d\n",
+            host::quotesetting("BLOBMAZE_SCALE", text).c_str(), host::largest_scale,
+            scale);
   else if (asked > scale)
     fprintf(stderr,
             "blobmaze: BLOBMAZE_SCALE=%d makes a %d x %d window, larger than the "
@@ -357,8 +361,8 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   // Full screen by way of the window, as F11 does: a window manager that
   // frames the window as it maps can put that frame over a screen filled
   // at once, and hide the picture.
-  bool opened = setting("BLOBMAZE_FULLSCREEN") && openmode(window_w, window_h, false) &&
-                openfullscreen();
+  bool opened =
+      fullscreensetting() && openmode(window_w, window_h, false) && openfullscreen();
   if (!opened && !openmode(window_w, window_h, false)) return NULL;
 
   // The same pixel format as the window, so that pictures the game

@@ -11,7 +11,8 @@ const int default_scale = 3;
 const int largest_scale = 8;
 
 // The window's scale from its setting: a whole number from 1 to
-// largest_scale, or 0 when the text is no such number.
+// largest_scale (as parsenumber reads it), or 0 when the text is no such
+// number.
 int parsescale(const char *text);
 
 // The scale the window opens with: the one asked for (0 for none: the

@@ -243,6 +243,8 @@ TEST_F(Window, ScaleSetting) {
       {0, 0, "big", 768, 384, true},        {1280, 800, nullptr, 768, 384, false},
       {1280, 800, "4", 1024, 512, false},   {1280, 800, "8", 1280, 640, true},
       {640, 480, nullptr, 512, 256, false}, {200, 100, nullptr, 256, 128, false},
+      {0, 0, " 2 ", 512, 256, false},       {0, 0, "+2", 768, 384, true},
+      {0, 0, " ", 768, 384, false},
   };
   for (const Case &c : cases) {
     std::string name = std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h) +
@@ -336,6 +338,33 @@ TEST_F(Window, FullScreenComesAndGoesWithF11AndAltEnter) {
     drawandflip(screen);
     EXPECT_EQ(wrongpixels(screen, {3, 0, 0}), 0) << s.key;
   }
+}
+
+TEST_F(Window, FullScreenSetting) {
+  struct Case {
+    const char *setting;  // nullptr: not set
+    bool fullscreen, complains;
+  } cases[] = {
+      {nullptr, false, false}, {"1", true, false},   {"yes", true, false},
+      {" TRUE ", true, false}, {"on", true, false},  {"", false, false},
+      {"0", false, false},     {"no", false, false}, {"false", false, false},
+      {"OFF", false, false},   {"abc", false, true}, {"2", false, true},
+  };
+  for (const Case &c : cases) {
+    std::string name = c.setting ? c.setting : "(unset)";
+    if (c.setting)
+      setenv("BLOBMAZE_FULLSCREEN", c.setting, 1);
+    else
+      unsetenv("BLOBMAZE_FULLSCREEN");
+    testing::internal::CaptureStderr();
+    SDL_Surface *screen = open();
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr) << name;
+    EXPECT_EQ((SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0, c.fullscreen) << name;
+    EXPECT_EQ(said.find("BLOBMAZE_FULLSCREEN") != std::string::npos, c.complains)
+        << name << ": " << said;
+  }
+  unsetenv("BLOBMAZE_FULLSCREEN");
 }
 
 TEST_F(Window, SoundKeyIsOneDrainOfTheButtonPerPress) {
