@@ -70,6 +70,13 @@ std::string usage(const std::vector<std::string> &data_folders) {
   return text;
 }
 
+bool writeall(FILE *out, const std::string &text) {
+  bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
+  // A flush that fails leaves the error flag set; one that has nothing to
+  // write says nothing of an earlier failure, which the flag keeps too.
+  return fflush(out) == 0 && written && !ferror(out);
+}
+
 bool holdsdata(const std::string &folder) {
   for (const char *part : {"/levels", "/gfx", "/sounds"})
     if (!isfolder(folder + part)) return false;
