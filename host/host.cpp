@@ -43,9 +43,10 @@ const Uint32 sign_ms = 1000;
 // draws on instead.
 SDL_Surface *window;
 SDL_Surface *shadow;
-int depth;               // the bits per pixel the game asked for
-int screen_w, screen_h;  // the desktop's size, 0 x 0 when not known
-int window_w, window_h;  // the window's size when it is not full screen
+int depth;                 // the bits per pixel the game asked for
+int picture_w, picture_h;  // the size the game asked for
+int screen_w, screen_h;    // the desktop's size, 0 x 0 when not known
+int window_w, window_h;    // the window's size when it is not full screen
 bool fullscreen;
 bool resize_due;         // the player resized the window ...
 int resize_w, resize_h;  // ... to this
@@ -133,11 +134,19 @@ bool openmode(int w, int h, bool full) {
   return true;
 }
 
+// The largest window there may be, and the full screen's size.
+host::Size largestwindow() {
+  return host::largestwindow(screen_w, screen_h, picture_w, picture_h);
+}
+
 // Full screen at the desktop's own size, so that the picture can fill it
 // in whole pixels, whichever SDL this is; the window's size when the
 // desktop's is not known.
 bool openfullscreen() {
-  if (screen_w > 0 && screen_h > 0) return openmode(screen_w, screen_h, true);
+  if (screen_w > 0 && screen_h > 0) {
+    host::Size full = largestwindow();
+    return openmode(full.w, full.h, true);
+  }
   return openmode(window_w, window_h, true);
 }
 
@@ -246,8 +255,10 @@ void applyresize() {
   if (!resize_due) return;
   resize_due = false;
   if (fullscreen || window == NULL || shadow == NULL) return;
-  // Never smaller than the picture itself.
-  int w = std::max(resize_w, shadow->w), h = std::max(resize_h, shadow->h);
+  // Never smaller than the picture itself, nor larger than the screen.
+  host::Size largest = largestwindow();
+  int w = std::max(std::min(resize_w, largest.w), shadow->w);
+  int h = std::max(std::min(resize_h, largest.h), shadow->h);
   if (w == window->w && h == window->h) return;
   switchmode(false, w, h);
   if (!fullscreen && window != NULL) {
@@ -348,6 +359,8 @@ int __wrap_SDL_Init(Uint32 flags) {
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
   (void)flags;  // the handheld's: hardware, full screen, double buffered
   depth = bpp;
+  picture_w = width;
+  picture_h = height;
   int scale = windowscale(width, height);
   window_w = width * scale;
   window_h = height * scale;

@@ -45,6 +45,12 @@ int windowscale(int asked, int screen_w, int screen_h, int picture_w, int pictur
   return std::max(factor, 1);
 }
 
+Size largestwindow(int screen_w, int screen_h, int picture_w, int picture_h) {
+  Size largest = {picture_w * largest_scale, picture_h * largest_scale};
+  if (screen_w > 0 && screen_h > 0) largest = {screen_w, screen_h};
+  return {std::min(largest.w, largest_side), std::min(largest.h, largest_side)};
+}
+
 Layout fit(int window_w, int window_h, int picture_w, int picture_h) {
   int factor = std::max(std::min(window_w / picture_w, window_h / picture_h), 1);
   return {factor, (window_w - picture_w * factor) / 2,

@@ -297,6 +297,11 @@ TEST_F(Window, ResizedShowsThePictureScaledAndCentred) {
       {1024, 256, 1024, 256, {2, 256, 0}},
       {100, 50, 256, 128, {1, 0, 0}},  // never smaller than the picture
       {768, 384, 768, 384, {3, 0, 0}},
+      // Never larger than the largest scale's, with the screen's size not
+      // known.
+      {8000, 8000, 2048, 1024, {8, 0, 0}},
+      {32767, 32767, 2048, 1024, {8, 0, 0}},
+      {3000, 300, 2048, 300, {2, 768, 22}},
   };
   for (const Case &c : cases) {
     SDL_Event e = {};

@@ -41,6 +41,24 @@ TEST(Scale, WindowFitsTheScreen) {
         << c.screen_w << " x " << c.screen_h << ", asked " << c.asked;
 }
 
+// However the window is resized: no larger than the screen, or than the
+// largest scale where the screen's size is not known, and never past
+// SDL 1.2's 16-bit sizes.
+TEST(Scale, LargestWindow) {
+  struct Case {
+    int screen_w, screen_h, w, h;
+  } cases[] = {
+      {1024, 768, 1024, 768},    {3840, 2160, 3840, 2160},   {0, 0, 2048, 1024},
+      {200, 100, 200, 100},      {32767, 32767, 8192, 8192}, {1024, 0, 2048, 1024},
+      {10000, 4000, 8192, 4000},
+  };
+  for (const Case &c : cases) {
+    host::Size got = host::largestwindow(c.screen_w, c.screen_h, 256, 128);
+    EXPECT_EQ(got.w, c.w) << c.screen_w << " x " << c.screen_h;
+    EXPECT_EQ(got.h, c.h) << c.screen_w << " x " << c.screen_h;
+  }
+}
+
 // The picture in a window of any size, or on a whole screen.
 TEST(Scale, PictureIsScaledWholeAndCentred) {
   struct Case {

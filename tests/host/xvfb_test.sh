@@ -2,8 +2,8 @@
 # Plays blobmaze in a window on a private X server with a small window
 # manager, as a player would: the start screen, full screen and back, a
 # few steps, taps of the sound key, pause by key and by the window's focus,
-# a resized window, and quitting while paused; then a second game started
-# full screen with too large a scale.
+# a resized window (also far larger than the screen), and quitting while
+# paused; then a second game started full screen with too large a scale.
 #
 #   xvfb_test.sh BLOBMAZE REPOSITORY OUTPUT_DIR
 #
@@ -386,6 +386,12 @@ for wanted in 900x500 600x400 1000x300; do
   check_picture "resized-$wanted"
   was=$(size "resized-$wanted")
 done
+# Far larger than the screen: no larger than the screen.
+xdotool windowsize "$window" 32767 32767
+waitfor "the window is resized to the screen" resizedfrom "$was" resized-huge
+check_picture resized-huge
+[ "$(size resized-huge)" = "${screen_w}x$screen_h" ] ||
+  fail "asked for 32767 x 32767, the window is $(size resized-huge), not the screen's size"
 
 # Closed while paused: the game ends as from the quit button.
 xdotool key p
