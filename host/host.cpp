@@ -307,15 +307,25 @@ void holdwhilepaused() {
   present();
 }
 
+// SDL started with the game's flags, the sound apart: sdl12-compat does not
+// start at all when its audio driver cannot open, where SDL 1.2 starts and
+// leaves the device to the mixer.  Here both start without sound then,
+// and the game finds no device when it opens the mixer, and plays silent.
+int startsdl(Uint32 flags) {
+  if (!(flags & SDL_INIT_AUDIO)) return __real_SDL_Init(flags);
+  int result = __real_SDL_Init(flags & ~SDL_INIT_AUDIO);
+  if (result == 0) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  return result;
+}
+
 // With a display named and no video driver asked for, SDL that cannot open
 // the display goes on to whatever else it has: SDL 1.2 draws the game as
 // letters in the terminal, SDL 2 under sdl12-compat on a screen nobody sees.
 // Ask for the X display alone then, and say so when it does not open.
 int initondisplay(Uint32 flags) {
-  if (!(flags & SDL_INIT_VIDEO) || !unset("SDL_VIDEODRIVER"))
-    return __real_SDL_Init(flags);
+  if (!(flags & SDL_INIT_VIDEO) || !unset("SDL_VIDEODRIVER")) return startsdl(flags);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  int result = __real_SDL_Init(flags);
+  int result = startsdl(flags);
   unsetenv("SDL_VIDEODRIVER");
   if (result < 0 && !SDL_WasInit(SDL_INIT_VIDEO)) {
     fprintf(stderr,
@@ -418,6 +428,16 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   if (!flipped) SDL_Delay(wait_ms);
   flipped = false;
   return 0;
+}
+
+// Without a device the game plays silent and says nothing; a desktop
+// player is told why there is no sound.  Playing without sound (-n) never
+// opens the mixer, and needs no word.
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  int result = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+  if (result < 0)
+    fprintf(stderr, "blobmaze: playing without sound: %s\n", Mix_GetError());
+  return result;
 }
 
 // The game opens joystick 0, the handheld's buttons.  Here that is the

@@ -2,6 +2,7 @@
 // picture blown up into it, the events, resting while the game waits, the
 // sound key's taps, pausing, resizing and full screen.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -534,6 +535,34 @@ TEST_F(Window, QuitWorksWhilePaused) {
     release(SDLK_ESCAPE);
     drain();
   }
+}
+
+// SDL starts whether or not the sound can; the mixer that finds no device
+// is the game's word to play silent, and the player's to read why.
+TEST(Sound, NoDeviceIsOneLineAndSilence) {
+  struct Case {
+    const char *driver;
+    bool opens;
+  } cases[] = {{"dummy", true}, {"nosuch", false}};
+  for (const Case &c : cases) {
+    headless();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    EXPECT_EQ(__wrap_SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0)
+        << c.driver << ": " << SDL_GetError();
+    testing::internal::CaptureStderr();
+    int opened = __wrap_Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened == 0, c.opens) << c.driver;
+    if (c.opens) {
+      EXPECT_EQ(said, "") << c.driver;
+      Mix_CloseAudio();
+    } else {
+      EXPECT_EQ(said.rfind("blobmaze: playing without sound: ", 0), 0u) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+    SDL_Quit();
+  }
+  headless();
 }
 
 TEST_F(Window, KeysComeAsTheHandheldsButtons) {
