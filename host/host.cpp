@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -287,9 +288,39 @@ void take(const SDL_Event &in) {
   for (const SDL_Event &e : out) feed.give(e);
 }
 
+// Set by a signal that asks the program to end; the next look at the
+// desktop's events turns it into the window's close.
+volatile sig_atomic_t quit_asked;
+
+void askquit(int) { quit_asked = 1; }
+
+// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
+// SDL's own handlers push the quit event from inside the handler, and can
+// hang on the event queue's lock that the interrupted game holds; this one
+// only takes note.  A signal ignored when the program started (nohup)
+// stays ignored.  Put in place before SDL starts, which then keeps its
+// own handlers out.
+void catchquitsignals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was;
+    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN) continue;
+    struct sigaction now = {};
+    now.sa_handler = askquit;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = SA_RESTART;
+    sigaction(sig, &now, NULL);
+  }
+}
+
 void readevents() {
   SDL_Event in;
   while (__real_SDL_PollEvent(&in)) take(in);
+  if (quit_asked) {
+    quit_asked = 0;
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    take(quit);
+  }
   applyresize();
 }
 
@@ -353,6 +384,7 @@ int __wrap_SDL_Init(Uint32 flags) {
     return -1;
   }
   readpadmap();
+  catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
     // Before a window of ours is open, SDL tells the desktop's size.

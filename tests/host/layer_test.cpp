@@ -4,6 +4,8 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 #include <stdlib.h>
 
 #include <functional>
@@ -535,6 +537,50 @@ TEST_F(Window, QuitWorksWhilePaused) {
     release(SDLK_ESCAPE);
     drain();
   }
+}
+
+// A signal to end the program closes the window at the game's next look
+// for events, paused or not; SDL's own queue, whose lock the game may
+// hold when the signal comes, is left out of it.
+TEST_F(Window, QuitSignalsCloseTheWindow) {
+  ASSERT_NE(open(), nullptr);
+  drain();
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (bool paused : {false, true}) {
+      std::string name = std::string(strsignal(sig)) + (paused ? ", paused" : "");
+      atrest = [&](int rest) {
+        if (rest == 2) raise(sig);
+      };
+      rests.clear();
+      if (paused) tap(SDLK_p);
+      if (!paused) raise(sig);
+      SDL_Event queued;
+      SDL_PumpEvents();
+      EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0) << name;
+      EXPECT_EQ(drain(), std::vector<std::string>{"quit"}) << name;
+      atrest = nullptr;
+      rests.clear();
+      drain();
+      EXPECT_EQ(rests.size(), 1u) << name << ": no longer paused";
+      release(SDLK_p);
+      drain();
+    }
+  }
+}
+
+// A signal ignored when the program starts, as nohup does with SIGHUP,
+// stays ignored.
+TEST(Signals, IgnoredOnesStayIgnored) {
+  headless();
+  struct sigaction ignore = {}, was;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &was), 0);
+  ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  struct sigaction now;
+  sigaction(SIGHUP, NULL, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  SDL_Quit();
+  sigaction(SIGHUP, &was, NULL);
 }
 
 // SDL starts whether or not the sound can; the mixer that finds no device

@@ -3,7 +3,8 @@
 # manager, as a player would: the start screen, full screen and back, a
 # few steps, taps of the sound key, pause by key and by the window's focus,
 # a resized window (also far larger than the screen), and quitting while
-# paused; then a second game started full screen with too large a scale.
+# paused; then a second game started full screen with too large a scale;
+# and games ended by signals on the start screen.
 #
 #   xvfb_test.sh BLOBMAZE REPOSITORY OUTPUT_DIR
 #
@@ -418,4 +419,34 @@ xdotool key Escape
 ends_with_0
 echo "  quit with Escape while paused: status 0"
 
-echo "PASS: windows with their icon and full screen fit, keys seen, one flip a tap, pause, quit"
+# --- Signals ------------------------------------------------------------------
+
+# ends_at_signal SIGNAL COUNT: sends the game the signal COUNT times at
+# once; it ends within 2 s, status 0, having said nothing of it.
+ends_at_signal() {
+  local until=$((SECONDS + 2)) status i
+  for ((i = 0; i < $2; i++)); do kill "-$1" "$game_pid"; done
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$SECONDS" -le "$until" ] || fail "SIG$1 x $2: the game still runs after 2 s"
+    sleep 0.02
+  done
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  kill "$VARS_PID" 2>/dev/null
+  wait "$VARS_PID" 2>/dev/null
+  [ "$status" -eq 0 ] || fail "SIG$1 x $2: the game ended with status $status"
+  [ "$(cat "$out/game.log")" = "$progress" ] || fail "SIG$1 x $2: the game said more"
+}
+progress="Iniciada la SDL, Intentando poner el modo de Video...Modo de video puesto"
+
+echo "Signals on the start screen:"
+for signal in TERM:1 TERM:20 INT:1 HUP:1 TERM:1 TERM:20 INT:20 HUP:20; do
+  start_game
+  waitfor "the start screen shows" shows signal-start
+  ends_at_signal "${signal%:*}" "${signal#*:}"
+  echo "  SIG${signal%:*} x ${signal#*:}: status 0"
+done
+
+echo "PASS: windows with their icon and full screen fit, keys seen, one flip a tap, pause, quit," \
+  "signals quit"
