@@ -7,10 +7,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -338,6 +340,29 @@ void holdwhilepaused() {
   present();
 }
 
+// When the X server goes away, Xlib calls this and ends the program
+// after it.  Its own ending says so in two lines and runs SDL's clean-up,
+// which under sdl12-compat waits for the dead server for ever; the game
+// has nothing left to save, so it ends here, at once.
+int displaylost(void *) {
+  fflush(stdout);
+  fprintf(stderr, "blobmaze: lost the display %s (its X server has gone away)\n",
+          getenv("DISPLAY") ? getenv("DISPLAY") : "");
+  _exit(1);
+}
+
+// Hands displaylost to the Xlib that SDL has loaded, if it has: SDL 1.2
+// and SDL 2 load it themselves, so it is looked up, not linked.
+void watchdisplay() {
+  void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == NULL) return;
+  typedef int (*IOErrorHandler)(void *);
+  typedef IOErrorHandler (*SetIOErrorHandler)(IOErrorHandler);
+  SetIOErrorHandler set = (SetIOErrorHandler)dlsym(xlib, "XSetIOErrorHandler");
+  if (set != NULL) set(displaylost);
+  dlclose(xlib);
+}
+
 // SDL started with the game's flags, the sound apart: sdl12-compat does not
 // start at all when its audio driver cannot open, where SDL 1.2 starts and
 // leaves the device to the mixer.  Here both start without sound then,
@@ -387,6 +412,7 @@ int __wrap_SDL_Init(Uint32 flags) {
   catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
+    watchdisplay();
     // Before a window of ours is open, SDL tells the desktop's size.
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     screen_w = info ? info->current_w : 0;

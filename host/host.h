@@ -10,7 +10,8 @@
 extern "C" {
 // Says plainly when there is no display to open a window on; starts
 // without sound when only the sound cannot start.  From here on SIGTERM,
-// SIGINT and SIGHUP close the window.
+// SIGINT and SIGHUP close the window, and a display that goes away ends
+// the program at once, with a line that says so.
 int __wrap_SDL_Init(Uint32 flags);
 // Opens a window some whole times the size asked for (BLOBMAZE_SCALE, as
 // far as the screen takes it), or the full screen, and hands back a

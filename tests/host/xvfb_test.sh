@@ -4,7 +4,8 @@
 # few steps, taps of the sound key, pause by key and by the window's focus,
 # a resized window (also far larger than the screen), and quitting while
 # paused; then a second game started full screen with too large a scale;
-# and games ended by signals on the start screen.
+# games ended by signals on the start screen; and last a game whose X
+# server goes away during play.
 #
 #   xvfb_test.sh BLOBMAZE REPOSITORY OUTPUT_DIR
 #
@@ -448,5 +449,29 @@ for signal in TERM:1 TERM:20 INT:1 HUP:1 TERM:1 TERM:20 INT:20 HUP:20; do
   echo "  SIG${signal%:*} x ${signal#*:}: status 0"
 done
 
+# --- The display goes away --------------------------------------------------
+
+echo "The X server goes away during play:"
+start_game
+xdotool keydown space
+waitfor "play starts" isnot sec 0
+xdotool keyup space
+play_on
+kill "$xvfb_pid"
+lost_at=$(ms)
+until game_ended; do
+  [ $(($(ms) - lost_at)) -le 5000 ] || fail "the game still runs 5 s after its X server ended"
+  sleep 0.02
+done
+took=$(($(ms) - lost_at))
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 1 ] || fail "without its display the game ended with status $status"
+[ "$(cat "$out/game.log")" = "${progress}blobmaze: lost the display $DISPLAY (its X server has gone away)" ] ||
+  fail "without its display the game said other than one line"
+echo "  ended $took ms after the X server, status 1, one line"
+[ "$took" -le 2000 ] || fail "the game took $took ms to end without its display"
+
 echo "PASS: windows with their icon and full screen fit, keys seen, one flip a tap, pause, quit," \
-  "signals quit"
+  "signals quit, a lost display ends the game"
