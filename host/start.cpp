@@ -32,13 +32,15 @@ The game pauses too while its window is in the background.
 Environment:
   BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3, or as
                           much as the screen takes)
-  BLOBMAZE_FULLSCREEN=1   start full screen
+  BLOBMAZE_FULLSCREEN=1   start full screen (1, yes, true or on; 0, no,
+                          false or off start in a window)
   BLOBMAZE_PAD_START, BLOBMAZE_PAD_QUIT, BLOBMAZE_PAD_SOUND, BLOBMAZE_PAD_UP,
   BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT, BLOBMAZE_PAD_PAUSE
                           the gamepad's buttons for one control: a comma
                           list of the pad's button numbers, or none
   SDL_VIDEODRIVER=dummy   play without a window (and unseen)
   SDL_AUDIODRIVER=dummy   play without a sound card
+A setting that does not read is named in one line and left as it was.
 
 The game reads its levels/, gfx/ and sounds/ from the working folder, or
 else from the first of these that has them:
