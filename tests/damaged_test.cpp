@@ -250,7 +250,9 @@ std::string deaddisplay() {
 
 const char compat_dir[] = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
 
-enum Program { handheld, desktop, desktop_compat };
+// The desktop program runs on the SDL the test runs on, or on the one
+// named, where its answer names SDL's own words.
+enum Program { handheld, desktop, desktop_classic, desktop_compat };
 
 struct ProgramCase {
   const char *name;
@@ -280,6 +282,7 @@ TEST_P(DamagedData, Answer) {
   if (c.program != handheld) launch.program = BLOBMAZE_PROGRAM;
   if (c.program == desktop_compat)
     launch.env.push_back(std::string("LD_LIBRARY_PATH=") + compat_dir);
+  if (c.program == desktop_classic) launch.env.push_back("LD_LIBRARY_PATH");
   std::string display = deaddisplay();
   for (const std::string &e : c.env)
     launch.env.push_back(std::regex_replace(e, std::regex("DEAD"), display));
@@ -449,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "blobmaze: playing without sound: No available audio device\n",
                     true,
-                    desktop,
+                    desktop_classic,
                     {"SDL_AUDIODRIVER=nosuch"}},
         ProgramCase{
             "audio_driver_unknown_sdl12_compat",
@@ -472,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "blobmaze: playing without sound: No available audio device\n",
                     true,
-                    desktop,
+                    desktop_classic,
                     {"SDL_AUDIODRIVER=pulse", "PULSE_SERVER=unix:/nonexistent"}},
         ProgramCase{"audio_driver_pulse_without_a_server_sdl12_compat",
                     {},
@@ -487,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "blobmaze: playing without sound: No available audio device\n",
                     true,
-                    desktop,
+                    desktop_classic,
                     {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}},
         ProgramCase{"audio_driver_dsp_without_a_device_sdl12_compat",
                     {},
