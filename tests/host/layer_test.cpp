@@ -5,8 +5,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <string.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
