@@ -60,10 +60,10 @@ bool parsenumber(const char *text, int lowest, int highest, int *number) {
   if (!digit(*p)) return false;
   // Counted no further than one past the highest, so that no run of
   // digits, however long, overflows.
-  long value = 0;
+  long long value = 0;
   for (; digit(*p); p++) {
     value = value * 10 + (*p - '0');
-    if (value > highest) value = (long)highest + 1;
+    if (value > highest) value = (long long)highest + 1;
   }
   while (space(*p)) p++;
   if (*p != '\0' || value < lowest || value > highest) return false;
@@ -72,6 +72,7 @@ bool parsenumber(const char *text, int lowest, int highest, int *number) {
 }
 
 std::string quotesetting(const char *name, const char *value) {
+  if (value == nullptr) value = "";
   std::string quoted = std::string(name) + "=";
   size_t length = strlen(value);
   for (size_t i = 0; i < length && i < quoted_length; i++) {

@@ -28,6 +28,7 @@ bool parsenumber(const char *text, int lowest, int highest, int *number);
 
 // NAME=VALUE as a complaint quotes it: on one line, every byte that does
 // not print shown as '?', and a long value cut short, with its length.
+// A NULL value is quoted as empty.
 std::string quotesetting(const char *name, const char *value);
 
 // How much of a value a complaint quotes.

@@ -77,6 +77,8 @@ TEST(Settings, WholeNumbers) {
       // Far past what an int holds, and past it by a multiple of 2^32.
       {"99999999999999999999999999", 0, 255, false, 0},
       {"4294967299", 1, 8, false, 0},
+      {"2147483647", 0, 2147483647, true, 2147483647},
+      {"2147483648", 0, 2147483647, false, 0},
   };
   for (const Case &c : cases) {
     int number = -7;
@@ -109,6 +111,7 @@ TEST(Settings, ComplaintsQuoteAShortPrefixOnOneLine) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(host::quotesetting("X", c.value.c_str()), c.quoted) << c.quoted;
+  EXPECT_EQ(host::quotesetting("X", nullptr), "X=");
 }
 
 TEST(Settings, YesNoSettingFallsBackWithOneComplaint) {
