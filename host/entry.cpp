@@ -2,6 +2,7 @@
 // the C library's start-up calls __wrap_main, and the game's own main is
 // __real_main.
 
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -33,6 +34,14 @@ std::string programpath(const char *argv0) {
   return "";
 }
 
+// --help and --version: status 0 once the whole text is out, and 1 with a
+// line saying why when it could not be written.
+int answer(const std::string &text, const char *what) {
+  if (host::writeall(stdout, text)) return 0;
+  fprintf(stderr, "blobmaze: could not write the %s: %s\n", what, strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
@@ -41,11 +50,9 @@ extern "C" int __wrap_main(int argc, char **argv) {
                         BLOBMAZE_INSTALLED_DATA, BLOBMAZE_SOURCE_DIR);
   switch (host::request(argc, argv)) {
     case host::Request::help:
-      fputs(host::usage(folders).c_str(), stdout);
-      return 0;
+      return answer(host::usage(folders), "help text");
     case host::Request::version:
-      puts("blobmaze " BLOBMAZE_VERSION);
-      return 0;
+      return answer("blobmaze " BLOBMAZE_VERSION "\n", "version");
     case host::Request::play:
       break;
   }

@@ -7,9 +7,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +22,7 @@
 #include "host/icon.h"
 #include "host/keymap.h"
 #include "host/scale.h"
+#include "host/settings.h"
 #include "host/signs.h"
 
 // The game's sound switch: read, never written, for the sign that shows
@@ -42,9 +46,10 @@ const Uint32 sign_ms = 1000;
 // draws on instead.
 SDL_Surface *window;
 SDL_Surface *shadow;
-int depth;               // the bits per pixel the game asked for
-int screen_w, screen_h;  // the desktop's size, 0 x 0 when not known
-int window_w, window_h;  // the window's size when it is not full screen
+int depth;                 // the bits per pixel the game asked for
+int picture_w, picture_h;  // the size the game asked for
+int screen_w, screen_h;    // the desktop's size, 0 x 0 when not known
+int window_w, window_h;    // the window's size when it is not full screen
 bool fullscreen;
 bool resize_due;         // the player resized the window ...
 int resize_w, resize_h;  // ... to this
@@ -76,9 +81,12 @@ bool unset(const char *name) {
   return value == nullptr || *value == '\0';
 }
 
-bool setting(const char *name) {
-  const char *value = getenv(name);
-  return value != nullptr && *value != '\0' && *value != '0';
+bool fullscreensetting() {
+  const char name[] = "BLOBMAZE_FULLSCREEN";
+  std::string complaint;
+  bool on = host::switchsetting(name, getenv(name), false, &complaint);
+  if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  return on;
 }
 
 void readpadmap() {
@@ -92,13 +100,13 @@ void readpadmap() {
 // as the screen takes it.
 int windowscale(int width, int height) {
   const char *text = getenv("BLOBMAZE_SCALE");
-  bool set = text != nullptr && *text != '\0';
+  bool set = !host::blank(text);
   int asked = set ? host::parsescale(text) : 0;
   int scale = host::windowscale(asked, screen_w, screen_h, width, height);
   if (set && asked == 0)
-    fprintf(stderr,
-            "blobmaze: BLOBMAZE_SCALE=%s is not a whole number from 1 to %d; using %d\n",
-            text, host::largest_scale, scale);
+    fprintf(stderr, "blobmaze: %s is not a whole number from 1 to %d; using %d\n",
+            host::quotesetting("BLOBMAZE_SCALE", text).c_str(), host::largest_scale,
+            scale);
   else if (asked > scale)
     fprintf(stderr,
             "blobmaze: BLOBMAZE_SCALE=%d makes a %d x %d window, larger than the "
@@ -129,11 +137,19 @@ bool openmode(int w, int h, bool full) {
   return true;
 }
 
+// The largest window there may be, and the full screen's size.
+host::Size largestwindow() {
+  return host::largestwindow(screen_w, screen_h, picture_w, picture_h);
+}
+
 // Full screen at the desktop's own size, so that the picture can fill it
 // in whole pixels, whichever SDL this is; the window's size when the
 // desktop's is not known.
 bool openfullscreen() {
-  if (screen_w > 0 && screen_h > 0) return openmode(screen_w, screen_h, true);
+  if (screen_w > 0 && screen_h > 0) {
+    host::Size full = largestwindow();
+    return openmode(full.w, full.h, true);
+  }
   return openmode(window_w, window_h, true);
 }
 
@@ -242,8 +258,10 @@ void applyresize() {
   if (!resize_due) return;
   resize_due = false;
   if (fullscreen || window == NULL || shadow == NULL) return;
-  // Never smaller than the picture itself.
-  int w = std::max(resize_w, shadow->w), h = std::max(resize_h, shadow->h);
+  // Never smaller than the picture itself, nor larger than the screen.
+  host::Size largest = largestwindow();
+  int w = std::max(std::min(resize_w, largest.w), shadow->w);
+  int h = std::max(std::min(resize_h, largest.h), shadow->h);
   if (w == window->w && h == window->h) return;
   switchmode(false, w, h);
   if (!fullscreen && window != NULL) {
@@ -272,9 +290,39 @@ void take(const SDL_Event &in) {
   for (const SDL_Event &e : out) feed.give(e);
 }
 
+// Set by a signal that asks the program to end; the next look at the
+// desktop's events turns it into the window's close.
+volatile sig_atomic_t quit_asked;
+
+void askquit(int) { quit_asked = 1; }
+
+// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
+// SDL's own handlers push the quit event from inside the handler, and can
+// hang on the event queue's lock that the interrupted game holds; this one
+// only takes note.  A signal ignored when the program started (nohup)
+// stays ignored.  Put in place before SDL starts, which then keeps its
+// own handlers out.
+void catchquitsignals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was;
+    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN) continue;
+    struct sigaction now = {};
+    now.sa_handler = askquit;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = SA_RESTART;
+    sigaction(sig, &now, NULL);
+  }
+}
+
 void readevents() {
   SDL_Event in;
   while (__real_SDL_PollEvent(&in)) take(in);
+  if (quit_asked) {
+    quit_asked = 0;
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    take(quit);
+  }
   applyresize();
 }
 
@@ -292,15 +340,48 @@ void holdwhilepaused() {
   present();
 }
 
+// When the X server goes away, Xlib calls this and ends the program
+// after it.  Its own ending says so in two lines and runs SDL's clean-up,
+// which under sdl12-compat waits for the dead server for ever; the game
+// has nothing left to save, so it ends here, at once.
+int displaylost(void *) {
+  fflush(stdout);
+  fprintf(stderr, "blobmaze: lost the display %s (its X server has gone away)\n",
+          getenv("DISPLAY") ? getenv("DISPLAY") : "");
+  _exit(1);
+}
+
+// Hands displaylost to the Xlib that SDL has loaded, if it has: SDL 1.2
+// and SDL 2 load it themselves, so it is looked up, not linked.
+void watchdisplay() {
+  void *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == NULL) return;
+  typedef int (*IOErrorHandler)(void *);
+  typedef IOErrorHandler (*SetIOErrorHandler)(IOErrorHandler);
+  SetIOErrorHandler set = (SetIOErrorHandler)dlsym(xlib, "XSetIOErrorHandler");
+  if (set != NULL) set(displaylost);
+  dlclose(xlib);
+}
+
+// SDL started with the game's flags, the sound apart: sdl12-compat does not
+// start at all when its audio driver cannot open, where SDL 1.2 starts and
+// leaves the device to the mixer.  Here both start without sound then,
+// and the game finds no device when it opens the mixer, and plays silent.
+int startsdl(Uint32 flags) {
+  if (!(flags & SDL_INIT_AUDIO)) return __real_SDL_Init(flags);
+  int result = __real_SDL_Init(flags & ~SDL_INIT_AUDIO);
+  if (result == 0) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  return result;
+}
+
 // With a display named and no video driver asked for, SDL that cannot open
 // the display goes on to whatever else it has: SDL 1.2 draws the game as
 // letters in the terminal, SDL 2 under sdl12-compat on a screen nobody sees.
 // Ask for the X display alone then, and say so when it does not open.
 int initondisplay(Uint32 flags) {
-  if (!(flags & SDL_INIT_VIDEO) || !unset("SDL_VIDEODRIVER"))
-    return __real_SDL_Init(flags);
+  if (!(flags & SDL_INIT_VIDEO) || !unset("SDL_VIDEODRIVER")) return startsdl(flags);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  int result = __real_SDL_Init(flags);
+  int result = startsdl(flags);
   unsetenv("SDL_VIDEODRIVER");
   if (result < 0 && !SDL_WasInit(SDL_INIT_VIDEO)) {
     fprintf(stderr,
@@ -328,8 +409,10 @@ int __wrap_SDL_Init(Uint32 flags) {
     return -1;
   }
   readpadmap();
+  catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
+    watchdisplay();
     // Before a window of ours is open, SDL tells the desktop's size.
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
     screen_w = info ? info->current_w : 0;
@@ -344,6 +427,8 @@ int __wrap_SDL_Init(Uint32 flags) {
 SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
   (void)flags;  // the handheld's: hardware, full screen, double buffered
   depth = bpp;
+  picture_w = width;
+  picture_h = height;
   int scale = windowscale(width, height);
   window_w = width * scale;
   window_h = height * scale;
@@ -357,8 +442,8 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   // Full screen by way of the window, as F11 does: a window manager that
   // frames the window as it maps can put that frame over a screen filled
   // at once, and hide the picture.
-  bool opened = setting("BLOBMAZE_FULLSCREEN") && openmode(window_w, window_h, false) &&
-                openfullscreen();
+  bool opened =
+      fullscreensetting() && openmode(window_w, window_h, false) && openfullscreen();
   if (!opened && !openmode(window_w, window_h, false)) return NULL;
 
   // The same pixel format as the window, so that pictures the game
@@ -401,6 +486,16 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   if (!flipped) SDL_Delay(wait_ms);
   flipped = false;
   return 0;
+}
+
+// Without a device the game plays silent and says nothing; a desktop
+// player is told why there is no sound.  Playing without sound (-n) never
+// opens the mixer, and needs no word.
+int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  int result = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+  if (result < 0)
+    fprintf(stderr, "blobmaze: playing without sound: %s\n", Mix_GetError());
+  return result;
 }
 
 // The game opens joystick 0, the handheld's buttons.  Here that is the

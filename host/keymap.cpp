@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "host/settings.h"
+
 namespace host {
 
 namespace {
@@ -145,21 +147,22 @@ const PadSetting pad_settings[8] = {
 
 bool parsebuttonlist(const char *text, std::vector<int> *raws) {
   raws->clear();
-  const char *p = text;
-  while (isspace((unsigned char)*p)) p++;
-  if (*p == '\0' || strcasecmp(p, "none") == 0) return true;
-  for (;;) {
-    while (isspace((unsigned char)*p)) p++;
-    if (!isdigit((unsigned char)*p)) return false;
-    char *end;
-    long raw = strtol(p, &end, 10);
-    if (raw >= PadMap::raw_buttons) return false;
-    raws->push_back((int)raw);
-    p = end;
-    while (isspace((unsigned char)*p)) p++;
-    if (*p == '\0') return true;
-    if (*p != ',') return false;
-    p++;
+  if (blank(text)) return true;
+  std::string list = text;
+  size_t first = list.find_first_not_of(" \t\n\v\f\r");
+  size_t last = list.find_last_not_of(" \t\n\v\f\r");
+  if (strcasecmp(list.substr(first, last - first + 1).c_str(), "none") == 0) return true;
+  for (size_t at = 0;;) {
+    size_t comma = list.find(',', at);
+    int raw;
+    if (!parsenumber(list.substr(at, comma - at).c_str(), 0, PadMap::raw_buttons - 1,
+                     &raw)) {
+      raws->clear();
+      return false;
+    }
+    raws->push_back(raw);
+    if (comma == std::string::npos) return true;
+    at = comma + 1;
   }
 }
 
@@ -171,7 +174,7 @@ PadMap padmapfrom(const std::function<const char *(const char *)> &lookup,
     if (text == nullptr) continue;
     std::vector<int> raws;
     if (!parsebuttonlist(text, &raws)) {
-      complaints->push_back(std::string(s.name) + "=" + text +
+      complaints->push_back(quotesetting(s.name, text) +
                             " is not a list of pad button numbers such as 7,0 or "
                             "none; it is left as it was");
       continue;

@@ -96,8 +96,9 @@ struct PadSetting {
 };
 extern const PadSetting pad_settings[8];
 
-// Reads "7", "7,0" or "none" (also empty) into pad button numbers.
-// Returns false for anything else.
+// Reads "7", "7,0" or "none" (also blank) into pad button numbers, each
+// a whole number below raw_buttons with spaces round it at most.  Returns
+// false, with raws empty, for anything else.
 bool parsebuttonlist(const char *text, std::vector<int> *raws);
 
 // The default map with the settings that lookup finds applied in the order

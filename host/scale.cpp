@@ -3,10 +3,11 @@
 #include "host/scale.h"
 
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+
+#include "host/settings.h"
 
 namespace host {
 
@@ -31,11 +32,8 @@ void widenanyrow(const uint8_t *src, int w, int bytes, uint8_t *dst, int factor)
 }  // namespace
 
 int parsescale(const char *text) {
-  if (text == nullptr || *text == '\0') return 0;
-  char *end;
-  long factor = strtol(text, &end, 10);
-  if (*end != '\0' || factor < 1 || factor > largest_scale) return 0;
-  return (int)factor;
+  int factor;
+  return parsenumber(text, 1, largest_scale, &factor) ? factor : 0;
 }
 
 int windowscale(int asked, int screen_w, int screen_h, int picture_w, int picture_h) {
@@ -45,6 +43,12 @@ int windowscale(int asked, int screen_w, int screen_h, int picture_w, int pictur
     factor = std::min(factor, fits);
   }
   return std::max(factor, 1);
+}
+
+Size largestwindow(int screen_w, int screen_h, int picture_w, int picture_h) {
+  Size largest = {picture_w * largest_scale, picture_h * largest_scale};
+  if (screen_w > 0 && screen_h > 0) largest = {screen_w, screen_h};
+  return {std::min(largest.w, largest_side), std::min(largest.h, largest_side)};
 }
 
 Layout fit(int window_w, int window_h, int picture_w, int picture_h) {

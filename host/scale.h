@@ -11,8 +11,24 @@ const int default_scale = 3;
 const int largest_scale = 8;
 
 // The window's scale from its setting: a whole number from 1 to
-// largest_scale, or 0 when the text is no such number.
+// largest_scale (as parsenumber reads it), or 0 when the text is no such
+// number.
 int parsescale(const char *text);
+
+// A window's or a screen's size in pixels.
+struct Size {
+  int w, h;
+};
+
+// No window or screen is made wider or higher than this, whatever the
+// screen says: SDL 1.2's rectangles are 16-bit, and the window's pixels
+// are held more than once over.
+const int largest_side = 8192;
+
+// The largest window the picture is shown in, however the player resizes
+// it, and the size of the full screen: the screen's where it is known, else
+// the window of largest_scale.
+Size largestwindow(int screen_w, int screen_h, int picture_w, int picture_h);
 
 // The scale the window opens with: the one asked for (0 for none: the
 // default), cut down to the largest whole factor whose window fits a

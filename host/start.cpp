@@ -32,13 +32,15 @@ The game pauses too while its window is in the background.
 Environment:
   BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3, or as
                           much as the screen takes)
-  BLOBMAZE_FULLSCREEN=1   start full screen
+  BLOBMAZE_FULLSCREEN=1   start full screen (1, yes, true or on; 0, no,
+                          false or off start in a window)
   BLOBMAZE_PAD_START, BLOBMAZE_PAD_QUIT, BLOBMAZE_PAD_SOUND, BLOBMAZE_PAD_UP,
   BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT, BLOBMAZE_PAD_PAUSE
                           the gamepad's buttons for one control: a comma
                           list of the pad's button numbers, or none
   SDL_VIDEODRIVER=dummy   play without a window (and unseen)
   SDL_AUDIODRIVER=dummy   play without a sound card
+A setting that does not read is named in one line and left as it was.
 
 The game reads its levels/, gfx/ and sounds/ from the working folder, or
 else from the first of these that has them:
@@ -68,6 +70,13 @@ std::string usage(const std::vector<std::string> &data_folders) {
   std::string text = usage_text;
   for (const std::string &folder : data_folders) text += "  " + folder + "\n";
   return text;
+}
+
+bool writeall(FILE *out, const std::string &text) {
+  bool written = fwrite(text.data(), 1, text.size(), out) == text.size();
+  // A flush that fails leaves the error flag set; one that has nothing to
+  // write says nothing of an earlier failure, which the flag keeps too.
+  return fflush(out) == 0 && written && !ferror(out);
 }
 
 bool holdsdata(const std::string &folder) {

@@ -7,6 +7,8 @@
 // is then reached as __real_main with the command line as it came.
 #pragma once
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ Request request(int argc, char *const *argv);
 // The usage text of --help; data_folders are the places the game's data
 // is looked for, after the working folder.
 std::string usage(const std::vector<std::string> &data_folders);
+
+// Writes the text to out and flushes it.  False, with errno saying why,
+// when not all of it could be written (a full disk, a closed output).
+bool writeall(FILE *out, const std::string &text);
 
 // Whether folder holds the game's levels/, gfx/ and sounds/.
 bool holdsdata(const std::string &folder);

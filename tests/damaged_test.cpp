@@ -394,7 +394,9 @@ std::string deaddisplay() {
 
 const char compat_dir[] = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
 
-enum Program { handheld, desktop, desktop_compat };
+// The desktop program runs on the SDL the test runs on, or on the one
+// named, where its answer names SDL's own words.
+enum Program { handheld, desktop, desktop_classic, desktop_compat };
 
 struct ProgramCase {
   const char *name;
@@ -404,6 +406,7 @@ struct ProgramCase {
   bool starts;      // gets through to the start screen
   Program program = handheld;
   std::vector<std::string> env = {};
+  std::vector<std::string> args = {};
 };
 void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.name; }
 
@@ -418,10 +421,12 @@ TEST_P(DamagedData, Answer) {
 
   harness::Launch launch;
   launch.dir = dir.path();
+  launch.args = c.args;
   launch.quit = c.starts;
   if (c.program != handheld) launch.program = BLOBMAZE_PROGRAM;
   if (c.program == desktop_compat)
     launch.env.push_back(std::string("LD_LIBRARY_PATH=") + compat_dir);
+  if (c.program == desktop_classic) launch.env.push_back("LD_LIBRARY_PATH");
   std::string display = deaddisplay();
   for (const std::string &e : c.env)
     launch.env.push_back(std::regex_replace(e, std::regex("DEAD"), display));
@@ -694,7 +699,63 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     true,
                     desktop,
-                    {"SDL_VIDEODRIVER=dummy", "DISPLAY=DEAD"}}),
+                    {"SDL_VIDEODRIVER=dummy", "DISPLAY=DEAD"}},
+
+        // The desktop program and a sound driver that cannot open: it plays
+        // silent and says why, on either SDL; asked for no sound, it says
+        // nothing.
+        ProgramCase{"audio_driver_unknown",
+                    {},
+                    0,
+                    "blobmaze: playing without sound: No available audio device\n",
+                    true,
+                    desktop_classic,
+                    {"SDL_AUDIODRIVER=nosuch"}},
+        ProgramCase{
+            "audio_driver_unknown_sdl12_compat",
+            {},
+            0,
+            "blobmaze: playing without sound: Audio target 'nosuch' not available\n",
+            true,
+            desktop_compat,
+            {"SDL_AUDIODRIVER=nosuch"}},
+        ProgramCase{"audio_driver_unknown_sdl12_compat_no_sound",
+                    {},
+                    0,
+                    "",
+                    true,
+                    desktop_compat,
+                    {"SDL_AUDIODRIVER=nosuch"},
+                    {"-n"}},
+        ProgramCase{"audio_driver_pulse_without_a_server",
+                    {},
+                    0,
+                    "blobmaze: playing without sound: No available audio device\n",
+                    true,
+                    desktop_classic,
+                    {"SDL_AUDIODRIVER=pulse", "PULSE_SERVER=unix:/nonexistent"}},
+        ProgramCase{"audio_driver_pulse_without_a_server_sdl12_compat",
+                    {},
+                    0,
+                    "blobmaze: playing without sound: Could not setup connection to "
+                    "PulseAudio\n",
+                    true,
+                    desktop_compat,
+                    {"SDL_AUDIODRIVER=pulse", "PULSE_SERVER=unix:/nonexistent"}},
+        ProgramCase{"audio_driver_dsp_without_a_device",
+                    {},
+                    0,
+                    "blobmaze: playing without sound: No available audio device\n",
+                    true,
+                    desktop_classic,
+                    {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}},
+        ProgramCase{"audio_driver_dsp_without_a_device_sdl12_compat",
+                    {},
+                    0,
+                    "blobmaze: playing without sound: dsp: No such audio device\n",
+                    true,
+                    desktop_compat,
+                    {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}}),
     [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.name; });
 
 }  // namespace

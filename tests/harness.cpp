@@ -314,8 +314,11 @@ Outcome runprogram(const Launch &launch) {
         setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
     }
     // execv: execl is the game's, and is faked in this program.
-    char *argv[] = {&program[0], NULL};
-    execv(program.c_str(), argv);
+    std::vector<char *> argv = {&program[0]};
+    for (const std::string &a : launch.args)
+      argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(NULL);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);

@@ -127,8 +127,9 @@ struct Outcome {
 
 // How to run one.
 struct Launch {
-  std::string program;  // the handheld program unless named
-  std::string dir;      // the working directory
+  std::string program;            // the handheld program unless named
+  std::string dir;                // the working directory
+  std::vector<std::string> args;  // the command line after the program's name
   // Changes to the environment, after SDL's dummy drivers are set:
   // "NAME=value" sets a variable, "NAME" alone removes it.
   std::vector<std::string> env;

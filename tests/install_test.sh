@@ -119,6 +119,14 @@ program_test() {
   echo "$help" | grep -qx "  $source" || fail "--help does not list the source tree"
   [ "$(env -u DISPLAY -u SDL_VIDEODRIVER "$program" --version 2>&1)" = "blobmaze $version" ] ||
     fail "--version does not say blobmaze $version"
+  # An answer that cannot be written is a failure, and says so.
+  for answer in "--help:help text" "--version:version"; do
+    option=${answer%%:*}
+    "$program" "$option" >/dev/full 2>"$tmp/err" &&
+      fail "$option into a full disk ended with status 0"
+    [ "$(cat "$tmp/err")" = "blobmaze: could not write the ${answer#*:}: No space left on device" ] ||
+      fail "$option into a full disk said: $(cat "$tmp/err")"
+  done
   echo "ok: --help and --version"
 
   # Every other argument is the game's: -n, after one it ignores, still

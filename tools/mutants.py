@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes small, plausible faults in the game's code, one at a time, and
-checks that the test named beside each fault fails against it.
+"""Makes small, plausible faults in the game's code (and in the desktop
+program's around it), one at a time, and checks that the test named
+beside each fault fails against it.
 
 A test that still passes with the fault in place does not check what it
 claims.  The faults are made in a copy of the tree in a temporary folder;
@@ -228,6 +229,15 @@ MUTANTS = [
     ("the sound files are left open", "sound/sound.cpp",
      'Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 1)',
      'Mix_LoadWAV_RW(SDL_RWFromFile(path, "rb"), 0)', "Games/SoundGame.Calls/*"),
+
+    # The desktop program around the game, as the damaged-data table runs it.
+    ("the desktop says nothing of a mixer without a device", "host/host.cpp",
+     'fprintf(stderr, "blobmaze: playing without sound: %s\\n", Mix_GetError());',
+     "(void)0;", "Cases/DamagedData.Answer/audio_driver_unknown*"),
+    ("the desktop starts SDL and its sound as one", "host/host.cpp",
+     "  if (!(flags & SDL_INIT_AUDIO)) return __real_SDL_Init(flags);",
+     "  return __real_SDL_Init(flags);",
+     "Cases/DamagedData.Answer/audio_driver_unknown_sdl12_compat*"),
 ]
 
 

@@ -8,11 +8,25 @@
 #
 #   python3 -m http.server -d build-web 8000
 #
+#   tools/web.sh test
+#
+# builds the page's test build into build-web-test/ instead: the same
+# page with a test's hold on the game (tests/web/testmode.cpp and
+# testpage.js), which its address can ask for.  The page a player gets
+# has none of it.
+#
 # As root it installs Debian's emscripten when missing.
 set -e
 cd "$(dirname "$0")/.."
 
-out=build-web
+case ${1:-} in
+  "") testing=false out=build-web ;;
+  test) testing=true out=build-web-test ;;
+  *)
+    echo "usage: $0 [test]" >&2
+    exit 2
+    ;;
+esac
 jobs=$(nproc 2>/dev/null || echo 2)
 
 tools/deps.sh web
@@ -23,11 +37,9 @@ export NODE_PATH=/usr/share/nodejs
 cxxflags="-std=c++17 -O2 -Wall -Wextra -I$PWD"
 gameflags="-fno-exceptions -fno-rtti"
 
-# The calls of the game that the web host takes over (web/webhost.h), and
-# those a test of the page scripts (web/testmode.cpp).
+# The calls of the game that the web host takes over (web/webhost.h).
 wrapped="SDL_SetVideoMode SDL_DisplayFormat SDL_SetColorKey SDL_Flip SDL_PollEvent
-  SDL_JoystickOpen SDL_JoystickClose SDL_ShowCursor Mix_OpenAudio Mix_CloseAudio
-  SDL_GetTicks SDL_Delay rand time"
+  SDL_JoystickOpen SDL_JoystickClose SDL_ShowCursor Mix_OpenAudio Mix_CloseAudio"
 
 obj=$(mktemp -d)
 trap 'rm -rf "$obj"' EXIT
@@ -37,8 +49,15 @@ mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
 game_sources="main.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
-host_sources="web/webhost.cpp web/testmode.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp
-  host/feed.cpp"
+host_sources="web/webhost.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp host/feed.cpp"
+prejs="--pre-js web/page.js"
+if $testing; then
+  # The test's hold: the calls a test of the page scripts, and the page's
+  # part of it, after the page's own.
+  host_sources="$host_sources tests/web/testmode.cpp"
+  wrapped="$wrapped SDL_GetTicks SDL_Delay rand time"
+  prejs="$prejs --pre-js tests/web/testpage.js"
+fi
 
 # compile DIR FLAGS SOURCE...: one object a source, $jobs at a time.
 compile() {
@@ -68,7 +87,7 @@ for call in $wrapped; do linkflags="$linkflags -Wl,--wrap=$call"; done
 em++ -O2 -o "$out/index.html" "$obj/main.o" "$obj"/host/*.o $linkflags \
   -sASYNCIFY -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sMINIFY_HTML=0 \
   -sEXPORTED_FUNCTIONS=_main,_sound_on \
-  --shell-file web/shell.html --pre-js web/page.js \
+  --shell-file web/shell.html $prejs \
   --use-preload-plugins --preload-file levels --preload-file gfx --preload-file sounds
 
 echo "built $out/index.html"

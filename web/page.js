@@ -1,7 +1,7 @@
 // The page around the game: its canvas, the keys and buttons that reach
-// the game, the status line and the sound switch's, full screen, and the
-// hold a test may take on the game.
-// Runs before the game's own JavaScript, in the same scope.
+// the game, the status line and the sound switch's, and full screen.
+// Runs before the game's own JavaScript, in the same scope.  Nothing in
+// the page's address changes the game.
 
 (function () {
   'use strict';
@@ -12,43 +12,10 @@
   var soundline = document.getElementById('sound');
   var again = document.getElementById('again');
   var pad = document.getElementById('pad');
-  var params = new URLSearchParams(location.search);
   var playing = false;
   var lasterror = '';
 
   function say(text) { statusline.textContent = text; }
-
-  // A test's hold on the game (web/testmode.cpp), asked for in the address:
-  //   test           frames run only when the test lets them
-  //   draws=1,2,...  the random draws, used before the C library's own
-  //   time=N         what the clock of the seed reads
-  //   level=...      the 400 cells put into all four level files
-  var test = null;
-  if (params.has('test')) {
-    test = Module.blobmazeTest = {
-      draws: (params.get('draws') || '').split(',').filter(Boolean).map(Number),
-      used: 0,
-      ranOut: false,
-      time: params.has('time') ? Number(params.get('time')) : undefined,
-      level: params.get('level'),
-      grants: 0,
-      holding: false,
-      waiting: false,
-      waits: 0,
-      flips: 0,
-      draw: function () {
-        if (this.used < this.draws.length) return this.draws[this.used++];
-        this.ranOut = true;
-        return -1;
-      },
-      granted: function () {
-        this.holding = this.grants === 0;
-        if (this.holding) return 0;
-        this.grants--;
-        return 1;
-      },
-    };
-  }
 
   // Every canvas of the emulation is read back into memory when its
   // surface is locked, the screen after every frame.
@@ -80,17 +47,10 @@
     if (Module.flipTimes.length === 1000) Module.flipTimes.shift();
     Module.flipTimes.push(performance.now());
     Module.flipCount++;
-    if (test) {
-      test.flips++;
-      test.waiting = false;
-    }
   };
-  Module.noteWait = function () {
-    if (test) {
-      test.waiting = true;
-      test.waits++;
-    }
-  };
+  // The game waits for a button; the page has nothing to do then (the
+  // page's test build counts these).
+  Module.noteWait = function () {};
 
   // What the web host (web/webhost.cpp) says of the game.
   Module.showSound = function (on) {
@@ -100,8 +60,6 @@
   Module.showPaused = function (paused) { say(paused ? 'Paused' : ''); };
 
   Module.onRuntimeInitialized = function () {
-    if (test && test.level !== null)
-      for (var n = 1; n <= 4; n++) FS.writeFile('/levels/level' + n, test.level);
     playing = true;
     say('');
   };

@@ -329,11 +329,14 @@ TEST(PadSettings, ButtonLists) {
     bool reads;
     std::vector<int> raws;
   } cases[] = {
-      {"7", true, {7}},     {"7,0", true, {7, 0}}, {" 7 , 0 ", true, {7, 0}},
-      {"255", true, {255}}, {"none", true, {}},    {"NONE", true, {}},
-      {"", true, {}},       {"256", false, {}},    {"-1", false, {}},
-      {"7,", false, {}},    {",7", false, {}},     {"7,,0", false, {}},
-      {"start", false, {}}, {"7 0", false, {}},    {"0x7", false, {}},
+      {"7", true, {7}},     {"7,0", true, {7, 0}},     {" 7 , 0 ", true, {7, 0}},
+      {"255", true, {255}}, {"none", true, {}},        {"NONE", true, {}},
+      {"", true, {}},       {"256", false, {}},        {"-1", false, {}},
+      {"7,", false, {}},    {",7", false, {}},         {"7,,0", false, {}},
+      {"start", false, {}}, {"7 0", false, {}},        {"0x7", false, {}},
+      {"+7", false, {}},    {"7,-0", false, {}},       {"\t7,\n0\n", true, {7, 0}},
+      {" ", true, {}},      {" none ", true, {}},      {"none,7", false, {}},
+      {"07", true, {7}},    {"4294967303", false, {}},
   };
   for (const Case &c : cases) {
     std::vector<int> raws = {99};
@@ -346,6 +349,10 @@ TEST(PadSettings, ButtonLists) {
 
 TEST(PadSettings, ChangeTheMap) {
   using Raws = std::vector<int>;
+  // A list of 65,500 buttons with junk at its end.
+  std::string huge;
+  for (int i = 0; i < 65500; i++) huge += i ? ",1" : "1";
+  huge += "x";
   struct Case {
     const char *name;
     std::map<std::string, std::string> env;
@@ -380,6 +387,21 @@ TEST(PadSettings, ChangeTheMap) {
        {},
        {},
        1},
+      {"every setting far too long",
+       {{"BLOBMAZE_PAD_UP", huge},
+        {"BLOBMAZE_PAD_LEFT", huge},
+        {"BLOBMAZE_PAD_DOWN", huge},
+        {"BLOBMAZE_PAD_RIGHT", huge},
+        {"BLOBMAZE_PAD_START", huge},
+        {"BLOBMAZE_PAD_QUIT", huge},
+        {"BLOBMAZE_PAD_SOUND", huge},
+        {"BLOBMAZE_PAD_PAUSE", huge}},
+       {0, 7},
+       {6},
+       {3},
+       {},
+       {8},
+       8},
   };
   for (const Case &c : cases) {
     std::vector<std::string> complaints;
@@ -395,6 +417,11 @@ TEST(PadSettings, ChangeTheMap) {
     EXPECT_EQ(map.raws(0), c.up) << c.name;
     EXPECT_EQ(map.raws(host::pause_button), c.pause) << c.name;
     EXPECT_EQ(complaints.size(), c.complaints) << c.name;
+    // Each is one short line, whatever the value.
+    for (const std::string &complaint : complaints) {
+      EXPECT_LT(complaint.size(), 200u) << c.name;
+      EXPECT_EQ(complaint.find('\n'), std::string::npos) << c.name;
+    }
   }
 }
 

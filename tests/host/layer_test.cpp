@@ -2,8 +2,11 @@
 // picture blown up into it, the events, resting while the game waits, the
 // sound key's taps, pausing, resizing and full screen.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -243,6 +246,8 @@ TEST_F(Window, ScaleSetting) {
       {0, 0, "big", 768, 384, true},        {1280, 800, nullptr, 768, 384, false},
       {1280, 800, "4", 1024, 512, false},   {1280, 800, "8", 1280, 640, true},
       {640, 480, nullptr, 512, 256, false}, {200, 100, nullptr, 256, 128, false},
+      {0, 0, " 2 ", 512, 256, false},       {0, 0, "+2", 768, 384, true},
+      {0, 0, " ", 768, 384, false},
   };
   for (const Case &c : cases) {
     std::string name = std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h) +
@@ -295,6 +300,11 @@ TEST_F(Window, ResizedShowsThePictureScaledAndCentred) {
       {1024, 256, 1024, 256, {2, 256, 0}},
       {100, 50, 256, 128, {1, 0, 0}},  // never smaller than the picture
       {768, 384, 768, 384, {3, 0, 0}},
+      // Never larger than the largest scale's, with the screen's size not
+      // known.
+      {8000, 8000, 2048, 1024, {8, 0, 0}},
+      {32767, 32767, 2048, 1024, {8, 0, 0}},
+      {3000, 300, 2048, 300, {2, 768, 22}},
   };
   for (const Case &c : cases) {
     SDL_Event e = {};
@@ -336,6 +346,33 @@ TEST_F(Window, FullScreenComesAndGoesWithF11AndAltEnter) {
     drawandflip(screen);
     EXPECT_EQ(wrongpixels(screen, {3, 0, 0}), 0) << s.key;
   }
+}
+
+TEST_F(Window, FullScreenSetting) {
+  struct Case {
+    const char *setting;  // nullptr: not set
+    bool fullscreen, complains;
+  } cases[] = {
+      {nullptr, false, false}, {"1", true, false},   {"yes", true, false},
+      {" TRUE ", true, false}, {"on", true, false},  {"", false, false},
+      {"0", false, false},     {"no", false, false}, {"false", false, false},
+      {"OFF", false, false},   {"abc", false, true}, {"2", false, true},
+  };
+  for (const Case &c : cases) {
+    std::string name = c.setting ? c.setting : "(unset)";
+    if (c.setting)
+      setenv("BLOBMAZE_FULLSCREEN", c.setting, 1);
+    else
+      unsetenv("BLOBMAZE_FULLSCREEN");
+    testing::internal::CaptureStderr();
+    SDL_Surface *screen = open();
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr) << name;
+    EXPECT_EQ((SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0, c.fullscreen) << name;
+    EXPECT_EQ(said.find("BLOBMAZE_FULLSCREEN") != std::string::npos, c.complains)
+        << name << ": " << said;
+  }
+  unsetenv("BLOBMAZE_FULLSCREEN");
 }
 
 TEST_F(Window, SoundKeyIsOneDrainOfTheButtonPerPress) {
@@ -500,6 +537,78 @@ TEST_F(Window, QuitWorksWhilePaused) {
     release(SDLK_ESCAPE);
     drain();
   }
+}
+
+// A signal to end the program closes the window at the game's next look
+// for events, paused or not; SDL's own queue, whose lock the game may
+// hold when the signal comes, is left out of it.
+TEST_F(Window, QuitSignalsCloseTheWindow) {
+  ASSERT_NE(open(), nullptr);
+  drain();
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (bool paused : {false, true}) {
+      std::string name = std::string(strsignal(sig)) + (paused ? ", paused" : "");
+      atrest = [&](int rest) {
+        if (rest == 2) raise(sig);
+      };
+      rests.clear();
+      if (paused) tap(SDLK_p);
+      if (!paused) raise(sig);
+      SDL_Event queued;
+      SDL_PumpEvents();
+      EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0) << name;
+      EXPECT_EQ(drain(), std::vector<std::string>{"quit"}) << name;
+      atrest = nullptr;
+      rests.clear();
+      drain();
+      EXPECT_EQ(rests.size(), 1u) << name << ": no longer paused";
+      release(SDLK_p);
+      drain();
+    }
+  }
+}
+
+// A signal ignored when the program starts, as nohup does with SIGHUP,
+// stays ignored.
+TEST(Signals, IgnoredOnesStayIgnored) {
+  headless();
+  struct sigaction ignore = {}, was;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &was), 0);
+  ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  struct sigaction now;
+  sigaction(SIGHUP, NULL, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  SDL_Quit();
+  sigaction(SIGHUP, &was, NULL);
+}
+
+// SDL starts whether or not the sound can; the mixer that finds no device
+// is the game's word to play silent, and the player's to read why.
+TEST(Sound, NoDeviceIsOneLineAndSilence) {
+  struct Case {
+    const char *driver;
+    bool opens;
+  } cases[] = {{"dummy", true}, {"nosuch", false}};
+  for (const Case &c : cases) {
+    headless();
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    EXPECT_EQ(__wrap_SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0)
+        << c.driver << ": " << SDL_GetError();
+    testing::internal::CaptureStderr();
+    int opened = __wrap_Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 2048);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened == 0, c.opens) << c.driver;
+    if (c.opens) {
+      EXPECT_EQ(said, "") << c.driver;
+      Mix_CloseAudio();
+    } else {
+      EXPECT_EQ(said.rfind("blobmaze: playing without sound: ", 0), 0u) << said;
+      EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+    SDL_Quit();
+  }
+  headless();
 }
 
 TEST_F(Window, KeysComeAsTheHandheldsButtons) {

@@ -15,8 +15,10 @@ TEST(Scale, Setting) {
     const char *text;
     int factor;
   } cases[] = {
-      {"1", 1}, {"3", 3},  {"8", 8}, {"0", 0},   {"9", 0},     {"-2", 0},
-      {"", 0},  {"2x", 0}, {"x", 0}, {"3.5", 0}, {nullptr, 0},
+      {"1", 1},     {"3", 3},  {"8", 8},   {"0", 0},          {"9", 0},
+      {"-2", 0},    {"", 0},   {"2x", 0},  {"x", 0},          {"3.5", 0},
+      {nullptr, 0}, {" 3", 3}, {"3 ", 3},  {"\t4\n", 4},      {"+2", 0},
+      {"02", 2},    {" ", 0},  {"3 4", 0}, {"4294967299", 0},
   };
   for (const Case &c : cases)
     EXPECT_EQ(host::parsescale(c.text), c.factor) << (c.text ? c.text : "(unset)");
@@ -37,6 +39,24 @@ TEST(Scale, WindowFitsTheScreen) {
   for (const Case &c : cases)
     EXPECT_EQ(host::windowscale(c.asked, c.screen_w, c.screen_h, 256, 128), c.factor)
         << c.screen_w << " x " << c.screen_h << ", asked " << c.asked;
+}
+
+// However the window is resized: no larger than the screen, or than the
+// largest scale where the screen's size is not known, and never past
+// SDL 1.2's 16-bit sizes.
+TEST(Scale, LargestWindow) {
+  struct Case {
+    int screen_w, screen_h, w, h;
+  } cases[] = {
+      {1024, 768, 1024, 768},    {3840, 2160, 3840, 2160},   {0, 0, 2048, 1024},
+      {200, 100, 200, 100},      {32767, 32767, 8192, 8192}, {1024, 0, 2048, 1024},
+      {10000, 4000, 8192, 4000},
+  };
+  for (const Case &c : cases) {
+    host::Size got = host::largestwindow(c.screen_w, c.screen_h, 256, 128);
+    EXPECT_EQ(got.w, c.w) << c.screen_w << " x " << c.screen_h;
+    EXPECT_EQ(got.h, c.h) << c.screen_w << " x " << c.screen_h;
+  }
 }
 
 // The picture in a window of any size, or on a whole screen.

@@ -4,8 +4,10 @@
 
 #include "host/start.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,33 @@ TEST(CommandLine, HelpAndVersionAreTheHostsEverythingElseTheGames) {
     EXPECT_EQ(host::request((int)c.args.size() + 1, argv.data()), c.want)
         << "blobmaze" << shown;
   }
+}
+
+// --help and --version count as answered only when all of the text is out.
+TEST(CommandLine, AnswersThatCannotBeWrittenAreFailures) {
+  std::string file = (std::filesystem::temp_directory_path() / "blobmaze-answer-XXXXXX");
+  int fd = mkstemp(&file[0]);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string text(100000, 'x');  // more than one buffer's worth
+  struct Case {
+    const char *what, *path, *mode;
+    int error;  // 0: written
+  } cases[] = {
+      {"a file", file.c_str(), "w", 0},
+      {"a full disk", "/dev/full", "w", ENOSPC},
+      {"a file open only to read", file.c_str(), "r", EBADF},
+  };
+  for (const Case &c : cases) {
+    FILE *out = fopen(c.path, c.mode);
+    ASSERT_NE(out, nullptr) << c.what;
+    errno = 0;
+    EXPECT_EQ(host::writeall(out, text), c.error == 0) << c.what;
+    EXPECT_EQ(errno, c.error) << c.what;
+    fclose(out);
+  }
+  EXPECT_EQ(std::filesystem::file_size(file), text.size());
+  std::filesystem::remove(file);
 }
 
 TEST(Paths, AreTidiedWithoutTheFileSystem) {

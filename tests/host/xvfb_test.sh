@@ -2,8 +2,10 @@
 # Plays blobmaze in a window on a private X server with a small window
 # manager, as a player would: the start screen, full screen and back, a
 # few steps, taps of the sound key, pause by key and by the window's focus,
-# a resized window, and quitting while paused; then a second game started
-# full screen with too large a scale.
+# a resized window (also far larger than the screen), and quitting while
+# paused; then a second game started full screen with too large a scale;
+# games ended by signals on the start screen; and last a game whose X
+# server goes away during play.
 #
 #   xvfb_test.sh BLOBMAZE REPOSITORY OUTPUT_DIR
 #
@@ -386,6 +388,12 @@ for wanted in 900x500 600x400 1000x300; do
   check_picture "resized-$wanted"
   was=$(size "resized-$wanted")
 done
+# Far larger than the screen: no larger than the screen.
+xdotool windowsize "$window" 32767 32767
+waitfor "the window is resized to the screen" resizedfrom "$was" resized-huge
+check_picture resized-huge
+[ "$(size resized-huge)" = "${screen_w}x$screen_h" ] ||
+  fail "asked for 32767 x 32767, the window is $(size resized-huge), not the screen's size"
 
 # Closed while paused: the game ends as from the quit button.
 xdotool key p
@@ -412,4 +420,58 @@ xdotool key Escape
 ends_with_0
 echo "  quit with Escape while paused: status 0"
 
-echo "PASS: windows with their icon and full screen fit, keys seen, one flip a tap, pause, quit"
+# --- Signals ------------------------------------------------------------------
+
+# ends_at_signal SIGNAL COUNT: sends the game the signal COUNT times at
+# once; it ends within 2 s, status 0, having said nothing of it.
+ends_at_signal() {
+  local until=$((SECONDS + 2)) status i
+  for ((i = 0; i < $2; i++)); do kill "-$1" "$game_pid"; done
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$SECONDS" -le "$until" ] || fail "SIG$1 x $2: the game still runs after 2 s"
+    sleep 0.02
+  done
+  wait "$game_pid"
+  status=$?
+  game_pid=
+  kill "$VARS_PID" 2>/dev/null
+  wait "$VARS_PID" 2>/dev/null
+  [ "$status" -eq 0 ] || fail "SIG$1 x $2: the game ended with status $status"
+  [ "$(cat "$out/game.log")" = "$progress" ] || fail "SIG$1 x $2: the game said more"
+}
+progress="Iniciada la SDL, Intentando poner el modo de Video...Modo de video puesto"
+
+echo "Signals on the start screen:"
+for signal in TERM:1 TERM:20 INT:1 HUP:1 TERM:1 TERM:20 INT:20 HUP:20; do
+  start_game
+  waitfor "the start screen shows" shows signal-start
+  ends_at_signal "${signal%:*}" "${signal#*:}"
+  echo "  SIG${signal%:*} x ${signal#*:}: status 0"
+done
+
+# --- The display goes away --------------------------------------------------
+
+echo "The X server goes away during play:"
+start_game
+xdotool keydown space
+waitfor "play starts" isnot sec 0
+xdotool keyup space
+play_on
+kill "$xvfb_pid"
+lost_at=$(ms)
+until game_ended; do
+  [ $(($(ms) - lost_at)) -le 5000 ] || fail "the game still runs 5 s after its X server ended"
+  sleep 0.02
+done
+took=$(($(ms) - lost_at))
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 1 ] || fail "without its display the game ended with status $status"
+[ "$(cat "$out/game.log")" = "${progress}blobmaze: lost the display $DISPLAY (its X server has gone away)" ] ||
+  fail "without its display the game said other than one line"
+echo "  ended $took ms after the X server, status 1, one line"
+[ "$took" -le 2000 ] || fail "the game took $took ms to end without its display"
+
+echo "PASS: windows with their icon and full screen fit, keys seen, one flip a tap, pause, quit," \
+  "signals quit, a lost display ends the game"

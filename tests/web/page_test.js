@@ -1,7 +1,10 @@
 // The game on its web page, played in headless Chromium.
 //
-//   node tests/web/page_test.js BUILD-WEB-DIR
+//   node tests/web/page_test.js BUILD-WEB-DIR BUILD-WEB-TEST-DIR
 //
+// The first is the page as shipped (tools/web.sh), the second the test
+// build (tools/web.sh test), which a test holds and scripts through its
+// address (tests/web/testmode.cpp, tests/web/testpage.js).
 // Needs playwright-core on NODE_PATH and Chromium at /usr/bin/chromium
 // (tests/web/run.sh sees to both).  The page is served from 127.0.0.1.
 'use strict';
@@ -12,7 +15,8 @@ const fs = require('fs');
 const http = require('http');
 const path = require('path');
 
-const site = path.resolve(process.argv[2] || 'build-web');
+const shipped_site = path.resolve(process.argv[2] || 'build-web');
+const test_site = path.resolve(process.argv[3] || 'build-web-test');
 const reference = path.join(__dirname, '..', 'reference');
 const seen = fs.mkdtempSync('/tmp/blobmaze-web-');
 
@@ -277,8 +281,8 @@ async function same(page, name) {
 
 // ---- Cases -------------------------------------------------------------
 
-test('the same frames as the whole-game test of lives lost and game over', async (browser, base) => {
-  const {page, errors} = await open(browser, sceneurl(base, arena()));
+test('the same frames as the whole-game test of lives lost and game over', async (browser, {testing}) => {
+  const {page, errors} = await open(browser, sceneurl(testing, arena()));
   await waiting(page, 1);
   await same(page, 'start');
   await page.keyboard.press('Space');
@@ -312,8 +316,8 @@ test('the same frames as the whole-game test of lives lost and game over', async
 });
 
 test('plays at the game\'s pace, fills the window in whole pixels, and quits from play',
-     async (browser, base) => {
-  const {page, errors} = await open(browser, base);
+     async (browser, {shipped}) => {
+  const {page, errors} = await open(browser, shipped);
   await until(page, () => Module.flipCount >= 1, 'showed the start screen');
   const shown = await page.evaluate(() => Module.flipTimes[0]);
   check(!(await page.isVisible('#pad')), 'touch buttons shown on a desktop');
@@ -336,13 +340,35 @@ test('plays at the game\'s pace, fills the window in whole pixels, and quits fro
   check(errors.length === 0, `errors on the page: ${errors}`);
 });
 
-test('sound starts with the first key press', async (browser, base) => {
+// The test build's hold and scripts are not in the page a player gets:
+// given the whole-game test's address, the shipped page plays its own
+// levels at its own pace, and Escape ends the game.
+test('the shipped page takes nothing from its address', async (browser, {shipped}) => {
+  for (const file of ['index.html', 'index.js'])
+    check(!fs.readFileSync(path.join(shipped_site, file), 'utf8').includes('blobmazeTest'),
+          `the shipped ${file} holds the test build's hold`);
+  const {page, errors} = await open(browser, sceneurl(shipped, blobrow()));
+  await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+  check(await page.evaluate(() => Module.blobmazeTest === undefined), 'the page has a test hold');
+  for (let n = 1; n <= 4; n++) {
+    const level = await page.evaluate(f => FS.readFile(f, {encoding: 'utf8'}), `/levels/level${n}`);
+    const own = fs.readFileSync(path.join(__dirname, '..', '..', 'levels', `level${n}`), 'latin1');
+    check(level === own, `the address changed level ${n}`);
+  }
+  await page.keyboard.press('Space');
+  await until(page, () => Module.flipCount > 25, 'played 25 frames without a hold');
+  await page.keyboard.press('Escape');
+  await thanked(page);
+  check(errors.length === 0, `errors on the page: ${errors}`);
+});
+
+test('sound starts with the first key press', async (browser, {shipped}) => {
   // A browser of its own, without the switch that lets pages play sound
   // unasked.  Playwright's own evaluations count as the player's gestures,
   // so the page is watched through the debugging protocol alone.
   const strict = await chromium.launch({executablePath: '/usr/bin/chromium', args: flags});
   try {
-    const {page, context} = await open(strict, base);
+    const {page, context} = await open(strict, shipped);
     const session = await context.newCDPSession(page);
     const read = async expression => {
       const {result} = await session.send('Runtime.evaluate', {expression, returnByValue: true});
@@ -364,10 +390,10 @@ test('sound starts with the first key press', async (browser, base) => {
   }
 });
 
-test('Q held through a frame turns the sound off, and on again', async (browser, base) => {
+test('Q held through a frame turns the sound off, and on again', async (browser, {testing}) => {
   // Every ghost on (2, 2), walled in by floor cells.
   const draws = new Array(1000).fill(0).join(',');
-  const {page, errors} = await open(browser, `${base}?test&draws=${draws}&level=${blobrow()}`);
+  const {page, errors} = await open(browser, `${testing}?test&draws=${draws}&level=${blobrow()}`);
   await waiting(page, 1);
   await page.evaluate(() => {
     window.effects = [];
@@ -400,8 +426,8 @@ test('Q held through a frame turns the sound off, and on again', async (browser,
   check(errors.length === 0, `errors on the page: ${errors}`);
 });
 
-test('a key held when the page loses the focus is let go', async (browser, base) => {
-  const {page, errors} = await open(browser, sceneurl(base, arena()));
+test('a key held when the page loses the focus is let go', async (browser, {testing}) => {
+  const {page, errors} = await open(browser, sceneurl(testing, arena()));
   await waiting(page, 1);
   await page.keyboard.press('Space');
   await holding(page, 1);
@@ -426,10 +452,10 @@ test('a key held when the page loses the focus is let go', async (browser, base)
   check(errors.length === 0, `errors on the page: ${errors}`);
 });
 
-test('each tap of Q flips the sound once, however long it is held', async (browser, base) => {
+test('each tap of Q flips the sound once, however long it is held', async (browser, {testing}) => {
   // Every ghost on (2, 2), walled in by floor cells.
   const draws = new Array(1000).fill(0).join(',');
-  const {page, errors} = await open(browser, `${base}?test&draws=${draws}&level=${blobrow()}`);
+  const {page, errors} = await open(browser, `${testing}?test&draws=${draws}&level=${blobrow()}`);
   await waiting(page, 1);
   let on = 1;
   const flippedonce = async what => {
@@ -467,8 +493,8 @@ test('each tap of Q flips the sound once, however long it is held', async (brows
 });
 
 test('P pauses and goes on, so does the page in the background, and quitting works paused',
-     async (browser, base) => {
-  const {page, context, errors} = await open(browser, base);
+     async (browser, {shipped}) => {
+  const {page, context, errors} = await open(browser, shipped);
   await until(page, () => Module.flipCount >= 1, 'showed the start screen');
   await page.keyboard.press('Space');
   const windowevent = type => page.evaluate(t => window.dispatchEvent(new Event(t)), type);
@@ -531,9 +557,9 @@ test('P pauses and goes on, so does the page in the background, and quitting wor
 });
 
 test('Alt+Enter fills the screen and back, and Enter, Space and the keypad\'s Enter start',
-     async (browser, base) => {
+     async (browser, {testing}) => {
   for (const key of ['Enter', 'Space', 'NumpadEnter']) {
-    const {page, context, errors} = await open(browser, `${base}?test`);
+    const {page, context, errors} = await open(browser, `${testing}?test`);
     await waiting(page, 1);
     for (const full of [true, false]) {
       await page.keyboard.press('Alt+Enter');
@@ -550,8 +576,8 @@ test('Alt+Enter fills the screen and back, and Enter, Space and the keypad\'s En
   }
 });
 
-test('on a phone: the picture in whole pixels, and buttons that play', async (browser, base) => {
-  const {page, errors} = await open(browser, base, {
+test('on a phone: the picture in whole pixels, and buttons that play', async (browser, {shipped}) => {
+  const {page, errors} = await open(browser, shipped, {
     viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   await until(page, () => Module.flipCount >= 1, 'showed the start screen');
   check(await page.isVisible('#pad'), 'no touch buttons on a phone');
@@ -569,8 +595,9 @@ test('on a phone: the picture in whole pixels, and buttons that play', async (br
 });
 
 async function main() {
-  const server = await serve(site);
-  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const servers = [await serve(shipped_site), await serve(test_site)];
+  const [shipped, testing] =
+      servers.map(server => `http://127.0.0.1:${server.address().port}/index.html`);
   // Playwright starts Chromium with a fresh profile of its own.
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -580,7 +607,7 @@ async function main() {
   for (const t of tests) {
     const started = Date.now();
     try {
-      await t.body(browser, base);
+      await t.body(browser, {shipped, testing});
       console.log(`ok   ${t.name} (${Date.now() - started} ms)`);
     } catch (e) {
       failed++;
@@ -589,7 +616,7 @@ async function main() {
     while (opened.length) await opened.pop().close().catch(() => {});
   }
   await browser.close();
-  server.close();
+  for (const server of servers) server.close();
   if (failed === 0) fs.rmSync(seen, {recursive: true});
   else console.log(`pictures the page showed are in ${seen}`);
   console.log(`${tests.length - failed} passed, ${failed} failed`);

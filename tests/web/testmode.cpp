@@ -1,7 +1,9 @@
-// A test's hold on the game in the page: when the page's address asks for
-// it, random draws and the clock come from the test's script and each
-// frame waits for the test's word, so that the page plays the very frames
-// of the same game elsewhere.  Without it every call goes straight through.
+// A test's hold on the game in the page, in the page's test build alone
+// (tools/web.sh test): when the page's address asks for it
+// (testpage.js), random draws and the clock come from the test's script
+// and each frame waits for the test's word, so that the page plays the
+// very frames of the same game elsewhere.  Without it every call goes
+// straight through.
 //
 // The game is linked with --wrap=X for each call below.
 
