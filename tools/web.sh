@@ -36,7 +36,7 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
-game_sources="main.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
+game_sources="main.cpp state.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
 host_sources="web/webhost.cpp web/testmode.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp
   host/feed.cpp"
 
