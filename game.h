@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <stdint.h>
 
+#include "state.h"
+
 // The handheld's buttons as SDL reports them on joystick 0.
 enum {
   button_up = 0,      // o_down: towards the lower second grid index
@@ -19,11 +21,6 @@ enum {
 enum { not_regular = -1 };
 
 extern "C" {
-extern int32_t lives, ded;
-extern uint32_t sec;
-extern int32_t quit, spacebar, o_down, e_down, k_down, d_down, q_down;
-extern SDL_Surface *screen;
-
 // 1..n from the one generator that start-up seeds.
 int randoon(int n);
 

@@ -13,13 +13,6 @@
 #include "maze/maze.h"
 #include "sound/sound.h"
 
-extern "C" {
-int32_t lives, ded;
-uint32_t sec;
-int32_t quit, spacebar, o_down, e_down, k_down, d_down, q_down;
-SDL_Surface *screen;
-}
-
 namespace {
 
 const uint32_t frame_ms = 80;  // at most 12.5 frames a second
@@ -87,8 +80,8 @@ FrameEnd playframes() {
 // or quit.
 void lifelost() {
   lives = lives - 1;
-  offx = -80;
-  offy = 150;
+  offx = camera_start_x;
+  offy = camera_start_y;
   stringplot(" life lost!", 50, 430);
   if (lives <= 0) {
     GetLevel();

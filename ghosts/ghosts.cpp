@@ -6,11 +6,6 @@
 #include "maze/maze.h"
 #include "sound/sound.h"
 
-extern "C" {
-int32_t ghost[9], ghostx[9], ghosty[9], ghostd[9];
-int32_t gcount;
-}
-
 namespace {
 
 const int32_t ghost_points = 50;

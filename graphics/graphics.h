@@ -6,17 +6,13 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "state.h"
+
 // The largest picture the game takes, many times its own largest.
 enum { picture_most_side = 4096 };
 const uint32_t picture_most_pixels = 2048 * 2048;
 
 extern "C" {
-extern SDL_Surface *bletters, *dude, *ighost, *idghost;
-extern SDL_Surface *tiles[5];
-extern SDL_Surface *letters[200];
-extern int32_t offx, offy;
-extern int32_t secx[21][21], secy[21][21];
-
 SDL_Surface *loadimage(const char *name);
 void imageplot(SDL_Surface *image, int x, int y);
 void stringplot(const char *text, int x, int y);

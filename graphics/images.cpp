@@ -11,12 +11,6 @@
 #include "game.h"
 #include "graphics/graphics.h"
 
-extern "C" {
-SDL_Surface *bletters, *dude, *ighost, *idghost;
-SDL_Surface *tiles[5];
-SDL_Surface *letters[200];
-}
-
 namespace {
 
 const int baseline = 480;

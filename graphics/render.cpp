@@ -8,11 +8,6 @@
 #include "graphics/graphics.h"
 #include "maze/maze.h"
 
-extern "C" {
-int32_t offx = -80, offy = 150;
-int32_t secx[21][21], secy[21][21];
-}
-
 namespace {
 
 // Cell (a, b) stands at (304 + 16 (a - b), 466 - 8 (a + b)) before the

@@ -10,12 +10,6 @@
 #include "graphics/graphics.h"
 #include "maze/maze.h"
 
-extern "C" {
-unsigned char square[21][21];
-int32_t squaren[21][21];
-int32_t blobs, level = 2;
-}
-
 namespace {
 
 const int level_files = 4;
@@ -120,8 +114,8 @@ void GetLevel(void) {
   file_ptr = NULL;
   checklevel(path, got, longer);
 
-  offx = -80;
-  offy = 150;
+  offx = camera_start_x;
+  offy = camera_start_y;
   powerpill = pill_start;
 }
 

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "state.h"
+
 // Cell codes as the level files spell them.
 enum {
   cell_blob = '1',
@@ -21,11 +23,6 @@ enum {
 };
 
 extern "C" {
-extern unsigned char square[21][21];  // display codes
-extern int32_t squaren[21][21];       // logic codes
-extern int32_t blobs, level;
-extern int32_t dudex, dudey, score, powerpill;
-
 void GetLevel(void);
 // Logic code of (x, y); anything outside the maze reads as wall.
 int32_t cellcode(int x, int y);

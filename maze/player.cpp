@@ -5,10 +5,6 @@
 #include "maze/maze.h"
 #include "sound/sound.h"
 
-extern "C" {
-int32_t dudex, dudey, score, powerpill;
-}
-
 namespace {
 
 const int32_t blob_points = 1;

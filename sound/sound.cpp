@@ -8,12 +8,6 @@
 
 #include "game.h"
 
-extern "C" {
-int32_t sound_on = 1;
-Mix_Chunk *eatblob_sound, *powerpill_sound, *snuffedit_sound;
-int32_t audio_open;
-}
-
 namespace {
 
 enum { blob_channel = 0, pill_channel = 1 };

@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "state.h"
+
 // The format the mixer takes every sound to.
 struct WavTarget {
   long rate;     // Hz
@@ -19,11 +21,6 @@ struct WavTarget {
 const uint64_t wav_most_bytes = 16 * 1024 * 1024;
 
 extern "C" {
-extern int32_t sound_on;
-extern Mix_Chunk *eatblob_sound, *powerpill_sound, *snuffedit_sound;
-// 1 while the mixer holds an open device.
-extern int32_t audio_open;
-
 void audiosetup(void);
 // Why the mixer must not be given the WAV file open at file, for a mixer
 // working in the format to: NULL when its header says plain PCM that SDL

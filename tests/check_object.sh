@@ -108,23 +108,41 @@ say "needs $libraries names from SDL, SDL_image and SDL_mixer, $clib from the C 
   "division helpers:${helpers:- none}"
 
 # ---------------------------------------------------------------------------
-# The game's state and its named routines, by their plain names, and the
-# sizes that the game's data layout depends on.
+# The game's state and its named routines, by their plain names, and every
+# state variable the size its type and shape make: the list in state.h,
+# read through the preprocessor.
 declare -A size
 while read -r _ bytes kind symbol; do
   [[ $kind == [TDBRC] ]] && size[$symbol]=$((16#$bytes))
 done < <("$(tool nm)" -S --defined-only "$object" | awk 'NF == 4')
-for symbol in square squaren blobs level dudex dudey score powerpill offx offy secx secy \
-  ghost ghostx ghosty ghostd gcount lives ded sec quit spacebar o_down e_down k_down \
-  d_down q_down sound_on eatblob_sound powerpill_sound snuffedit_sound screen bletters \
-  dude ighost idghost tiles letters GetLevel randoon loadimage imageplot stringplot main; do
+for symbol in GetLevel randoon loadimage imageplot stringplot main; do
   [ -n "${size[$symbol]-}" ] || fail "not defined with C linkage: $symbol"
 done
-for pair in square:441 squaren:1764 secx:1764 secy:1764 ghost:36 ghostx:36 ghosty:36 \
-  ghostd:36 blobs:4 level:4 sec:4 score:4 offx:4 sound_on:4; do
-  symbol=${pair%%:*} want=${pair##*:}
-  [ "${size[$symbol]-}" = "$want" ] || fail "$symbol is ${size[$symbol]-missing}, not $want bytes"
-done
+case $("$(tool readelf)" -h "$object" | awk '/Class:/ { print $2 }') in
+  ELF32) pointer=4 ;;
+  *) pointer=8 ;;
+esac
+state=$(printf '#include "state.h"\n#define LINE(type, name, shape, start, kind) @@ name | type | shape\nGAME_STATE(LINE)\n' |
+  cpp -P -x c++ -I "$here/.." - | tr '@' '\n' | sed -n 's/^@* *//p' | grep '|')
+variables=0
+while IFS='|' read -r symbol type shape; do
+  symbol=${symbol// /} type=${type// /} shape=${shape// /}
+  case $type in
+    *\*) want=$pointer ;;
+    unsignedchar) want=1 ;;
+    int32_t | uint32_t) want=4 ;;
+    *) fail "state.h: no size known for the type of $symbol: $type" && continue ;;
+  esac
+  for n in $(tr '[]' '  ' <<<"$shape"); do want=$((want * n)); done
+  variables=$((variables + 1))
+  if [ -z "${size[$symbol]-}" ]; then
+    fail "not defined with C linkage: $symbol"
+  elif [ "${size[$symbol]}" != "$want" ]; then
+    fail "$symbol is ${size[$symbol]} bytes, not the $want its type and shape make"
+  fi
+done <<<"$state"
+[ "$variables" -gt 0 ] || fail "read no state variable from state.h"
+say "defines the $variables state variables of state.h at their sizes"
 
 # ---------------------------------------------------------------------------
 # The handheld's CPU: the ELF header and attributes, the relocations, and

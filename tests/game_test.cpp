@@ -174,8 +174,8 @@ TEST(Game, WalkAndQuitFromPlay) {
     EXPECT_EQ(f.offy, 8 * (f.dudex + f.dudey) - 66);
   }
   // Frames 80 ms apart from the moment play started.
-  uint32_t started = r.frames[0].sec;
-  for (int i = 1; i <= 5; i++) EXPECT_EQ(r.frames[i].sec, started + 80 * (uint32_t)i);
+  uint32_t started = r.frames[0].clock;
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(r.frames[i].clock, started + 80 * (uint32_t)i);
   EXPECT_EQ(r.delays, std::vector<uint32_t>(5, 80));
   // The quit frame is drawn whole, then a level is loaded and the menu
   // takes over.

@@ -11,41 +11,41 @@
 
 namespace gamestate {
 
-void freepictures() {
-  SDL_Surface **images[] = {&bletters, &dude, &ighost, &idghost};
-  for (SDL_Surface **s : images) {
-    SDL_FreeSurface(*s);
-    *s = NULL;
-  }
-  for (SDL_Surface *&s : tiles) {
-    SDL_FreeSurface(s);
-    s = NULL;
-  }
-  for (SDL_Surface *&s : letters) {
-    SDL_FreeSurface(s);
-    s = NULL;
-  }
+namespace {
+
+void freesurface(SDL_Surface *&s) {
+  SDL_FreeSurface(s);
+  s = NULL;
 }
+
+template <size_t n>
+void freesurface(SDL_Surface *(&table)[n]) {
+  for (SDL_Surface *&s : table) freesurface(s);
+}
+
+// Each variable's value at program load, kept aside from the list.
+#define STATE_START(type, name, shape, start, kind) const type start_##name shape = start;
+GAME_STATE(STATE_START)
+#undef STATE_START
+
+}  // namespace
+
+// The pictures are freed; what else points somewhere is SDL's or the
+// mixer's to free.
+#define STATE_FREE_picture(name) freesurface(name);
+#define STATE_FREE_screen(name)
+#define STATE_FREE_number(name)
+#define STATE_FREE_grid(name)
+#define STATE_FREE_chunk(name)
+#define STATE_FREE(type, name, shape, start, kind) STATE_FREE_##kind(name)
+#define STATE_RESET(type, name, shape, start, kind) \
+  memcpy(&name, &start_##name, sizeof name);
+
+void freepictures() { GAME_STATE(STATE_FREE) }
 
 void reset() {
   freepictures();
-  memset(square, 0, sizeof square);
-  memset(squaren, 0, sizeof squaren);
-  memset(secx, 0, sizeof secx);
-  memset(secy, 0, sizeof secy);
-  blobs = 0;
-  level = 2;
-  dudex = dudey = score = powerpill = 0;
-  offx = -80;
-  offy = 150;
-  for (int l = 0; l < 9; l++) ghost[l] = ghostx[l] = ghosty[l] = ghostd[l] = 0;
-  gcount = lives = ded = 0;
-  sec = 0;
-  quit = spacebar = o_down = e_down = k_down = d_down = q_down = 0;
-  sound_on = 1;
-  audio_open = 0;
-  eatblob_sound = powerpill_sound = snuffedit_sound = NULL;
-  screen = NULL;
+  GAME_STATE(STATE_RESET)
 }
 
 namespace {

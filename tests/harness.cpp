@@ -107,25 +107,14 @@ std::vector<uint8_t> blendmask;
 
 Frame snapshot() {
   Frame f;
-  f.dudex = dudex;
-  f.dudey = dudey;
-  f.score = score;
-  f.lives = lives;
-  f.blobs = blobs;
-  f.powerpill = powerpill;
-  f.ded = ded;
-  f.offx = offx;
-  f.offy = offy;
-  f.gcount = gcount;
-  f.sound_on = sound_on;
-  f.level = level;
-  for (int l = 0; l < 9; l++) {
-    f.ghost[l] = ghost[l];
-    f.ghostx[l] = ghostx[l];
-    f.ghosty[l] = ghosty[l];
-    f.ghostd[l] = ghostd[l];
-  }
-  f.sec = clock_now;
+#define SNAP_number(name) memcpy(&f.name, &name, sizeof name);
+#define SNAP_grid(name)
+#define SNAP_picture(name)
+#define SNAP_screen(name)
+#define SNAP_chunk(name)
+#define SNAP(type, name, shape, start, kind) SNAP_##kind(name)
+  GAME_STATE(SNAP)
+  f.clock = clock_now;
   // Only a frame of play reads the clock before its flip.
   f.play = ticks_since_flip > 0;
   return f;

@@ -13,16 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "state.h"
+
 extern "C" int blobmaze_main(int argc, char **argv);
 
 namespace harness {
 
-// What the game looked like when a frame was flipped.
+// What the game looked like when a frame was flipped: every number of its
+// state (state.h), by the game's own names, and what the test host saw.
+#define STATE_NUMBER_number(type, name, shape) type name shape;
+#define STATE_NUMBER_grid(type, name, shape)
+#define STATE_NUMBER_picture(type, name, shape)
+#define STATE_NUMBER_screen(type, name, shape)
+#define STATE_NUMBER_chunk(type, name, shape)
+#define STATE_NUMBER(type, name, shape, start, kind) \
+  STATE_NUMBER_##kind(type, name, shape)
 struct Frame {
-  int32_t dudex, dudey, score, lives, blobs, powerpill, ded, offx, offy;
-  int32_t gcount, sound_on, level;
-  int32_t ghost[9], ghostx[9], ghosty[9], ghostd[9];
-  uint32_t sec;                  // the virtual clock at the flip
+  GAME_STATE(STATE_NUMBER)
+  uint32_t clock;                // the virtual clock at the flip
   bool play;                     // a frame of play, not a banner
   std::vector<uint16_t> pixels;  // 256 x 128, when frames are captured
   std::vector<uint8_t> blended;  // with them: 1 where a blend drew the pixel last

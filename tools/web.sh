@@ -48,7 +48,7 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
-game_sources="main.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
+game_sources="main.cpp state.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
 host_sources="web/webhost.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp host/feed.cpp"
 prejs="--pre-js web/page.js"
 if $testing; then
