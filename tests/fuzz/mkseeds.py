@@ -11,6 +11,8 @@ regular file, failing to read.
 wav and png: the game's own sounds and pictures, and a few small files of
 other shapes.
 
+settings: a byte that picks one of the pad settings, then a value.
+
 Deterministic, so an unchanged script writes the same files.
 
     tests/fuzz/mkseeds.py
@@ -104,8 +106,19 @@ def pngs():
         yield path.stem, path.read_bytes()
 
 
+def settings():
+    """The pad setting's number, then the value."""
+    for n, value in enumerate(
+        [b"1", b" yes ", b"Off", b"3", b"7,0", b"none", b" 255 , 0 ", b"+2", b"x" * 300]
+    ):
+        yield f"value{n}", bytes([n % 8]) + value
+
+
 def main():
-    for target, made in (("level", seeds()), ("wav", wavs()), ("png", pngs())):
+    made_by = (
+        ("level", seeds()), ("wav", wavs()), ("png", pngs()), ("settings", settings())
+    )
+    for target, made in made_by:
         folder = SEEDS / target
         folder.mkdir(parents=True, exist_ok=True)
         for name, data in made:
