@@ -392,7 +392,9 @@ std::string deaddisplay() {
   }
 }
 
-const char compat_dir[] = "/usr/lib/x86_64-linux-gnu/sdl12-compat";
+// sdl12-compat for the machine the tests are built for: a cross build's
+// sysroot has none, and the build machine's cannot run its programs.
+const char compat_dir[] = BLOBMAZE_COMPAT_DIR;
 
 // The desktop program runs on the SDL the test runs on, or on the one
 // named, where its answer names SDL's own words.
