@@ -14,9 +14,8 @@
 
 #include "host/start.h"
 
-#if !defined(BLOBMAZE_VERSION) || !defined(BLOBMAZE_INSTALLED_DATA) || \
-    !defined(BLOBMAZE_SOURCE_DIR)
-#error the build names the version, the installed data folder and the source tree
+#if !defined(BLOBMAZE_VERSION) || !defined(BLOBMAZE_INSTALLED_DATA)
+#error the build names the version and the installed data folder
 #endif
 
 extern "C" int __real_main(int argc, char **argv);
@@ -34,6 +33,23 @@ std::string programpath(const char *argv0) {
   return "";
 }
 
+// The source tree a program in its build tree was built from, which the
+// build writes beside it; "" for a program anywhere else, installed or
+// packaged, which knows no source tree.
+std::string sourcetree(const std::string &program) {
+  size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  FILE *file =
+      fopen((program.substr(0, slash + 1) + host::source_tree_file).c_str(), "r");
+  if (file == NULL) return "";
+  char line[PATH_MAX + 2];
+  std::string tree;
+  if (fgets(line, sizeof line, file) != NULL) tree = line;
+  fclose(file);
+  while (!tree.empty() && (tree.back() == '\n' || tree.back() == '\r')) tree.pop_back();
+  return !tree.empty() && tree[0] == '/' ? tree : "";
+}
+
 // --help and --version: status 0 once the whole text is out, and 1 with a
 // line saying why when it could not be written.
 int answer(const std::string &text, const char *what) {
@@ -45,9 +61,9 @@ int answer(const std::string &text, const char *what) {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
+  std::string program = programpath(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> folders =
-      host::datafolders(programpath(argc > 0 ? argv[0] : nullptr),
-                        BLOBMAZE_INSTALLED_DATA, BLOBMAZE_SOURCE_DIR);
+      host::datafolders(program, BLOBMAZE_INSTALLED_DATA, sourcetree(program));
   switch (host::request(argc, argv)) {
     case host::Request::help:
       return answer(host::usage(folders), "help text");

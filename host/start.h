@@ -31,9 +31,14 @@ bool writeall(FILE *out, const std::string &text);
 // Whether folder holds the game's levels/, gfx/ and sounds/.
 bool holdsdata(const std::string &folder);
 
+// The file beside a program in its build tree that names the source tree
+// it was built from.  Installs and packages never have it.
+const char source_tree_file[] = "blobmaze.sourcetree";
+
 // The places the data is looked for when the working folder has none:
 // the installed data folder, at installed_data from the folder of the
-// program at program, then the source tree the program was built from.
+// program at program, then the source tree the program was built from
+// (source, "" for a program that is not in its build tree).
 std::vector<std::string> datafolders(const std::string &program,
                                      const std::string &installed_data,
                                      const std::string &source);

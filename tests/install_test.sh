@@ -174,9 +174,27 @@ install_test() {
   mkdir "$tmp/bin"
   ln -s "$prefix/games/blobmaze" "$tmp/bin/blobmaze"
   plays "$tmp/bin/blobmaze" "$prefix/share/games/blobmaze"
-  # Without its installed data it falls back on the source tree.
+  knows_no_source "$prefix/games/blobmaze"
+  # Without its installed data it has none: the source tree it was built
+  # from is the build tree's program's alone.
   rm -r "$prefix/share/games/blobmaze"
-  plays "$prefix/games/blobmaze" "$source"
+  local empty
+  empty=$(mktemp -d "$tmp/elsewhere.XXXXXX")
+  (cd "$empty" && SDL_VIDEODRIVER=dummy "$prefix/games/blobmaze") >"$tmp/out" 2>"$tmp/err" &&
+    fail "the installed program without its data ended with status 0"
+  [ "$(cat "$tmp/err")" = "blobmaze: found no levels/, gfx/ and sounds/ in the working folder ($empty) or $prefix/share/games/blobmaze" ] ||
+    fail "the installed program without its data said: $(cat "$tmp/err")"
+  echo "ok: the installed program without its data says where it looked, and ends"
+}
+
+# knows_no_source PROGRAM: an installed program neither names the source
+# tree it was built from nor looks there.
+knows_no_source() {
+  env -u DISPLAY "$1" --help | grep -qxF "  $source" && fail "$1 --help names the source tree"
+  # Its debugging information may name the sources; the program may not.
+  objcopy --strip-debug "$1" "$tmp/stripped" || fail "objcopy $1 failed"
+  grep -qaF "$source" "$tmp/stripped" && fail "$1 holds the source tree's name"
+  echo "ok: $1 knows no source tree"
 }
 
 package_test() {
@@ -198,6 +216,7 @@ package_test() {
   check dpkg-deb -x "$deb" "$root"
   has_files "$root/usr"
   plays "$root/usr/games/blobmaze" "$root/usr/share/games/blobmaze"
+  knows_no_source "$root/usr/games/blobmaze"
 
   echo "\$ lintian $deb"
   lintian --fail-on error --display-level ">=info" "$deb" || fail "lintian found errors"
