@@ -49,7 +49,8 @@ mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
 game_sources="main.cpp state.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
-host_sources="web/webhost.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp host/feed.cpp"
+host_sources="web/webhost.cpp web/pixels.cpp input/keymap.cpp input/tap.cpp input/feed.cpp
+  input/settings.cpp"
 prejs="--pre-js web/page.js"
 if $testing; then
   # The test's hold: the calls a test of the page scripts, and the page's
