@@ -174,7 +174,7 @@ SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface) {
   return made;
 }
 
-int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key) {
+int __wrap_SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key) {
   if (surface == NULL) return -1;
   bool keyed = flag & SDL_SRCCOLORKEY;
   setkey(surface, keyed, key);
