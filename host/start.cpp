@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace host {
 
 namespace {
@@ -112,23 +114,12 @@ bool enterdata(const std::vector<std::string> &folders, std::string *complaint) 
 }
 
 std::string tidypath(const std::string &path) {
-  bool absolute = !path.empty() && path[0] == '/';
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(at, end - at);
-    at = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == ".." && !parts.empty() && parts.back() != "..")
-      parts.pop_back();
-    else if (part != ".." || !absolute)
-      parts.push_back(part);
-  }
-  std::string tidy = absolute ? "/" : "";
-  for (size_t i = 0; i < parts.size(); i++) tidy += (i ? "/" : "") + parts[i];
-  return tidy.empty() ? "." : tidy;
+  if (path.empty()) return ".";
+  std::filesystem::path tidy = std::filesystem::path(path).lexically_normal();
+  // A folder is named without the slash after it, as the complaint and
+  // --help show it.
+  if (!tidy.has_filename() && tidy != tidy.root_path()) tidy = tidy.parent_path();
+  return tidy.string();
 }
 
 }  // namespace host
