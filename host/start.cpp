@@ -8,11 +8,13 @@
 
 #include <filesystem>
 
+#include "controlshelp.h"
+
 namespace host {
 
 namespace {
 
-const char usage_text[] = R"(Usage: blobmaze [OPTION]...
+const char options_text[] = R"(Usage: blobmaze [OPTION]...
 A maze chase in isometric view: eat every blob and power pill of the maze
 and keep away from the ghosts, unless a power pill has turned them blue.
 
@@ -22,14 +24,12 @@ Options:
   --help              show this text and leave
   --version           show the version and leave
 
-Controls:           keyboard                  gamepad
-  walk              arrow keys, or O E K D    d-pad or left stick
-  start             Space or Enter            Start (7) or A (0)
-  quit              Escape, or close window   Back (6)
-  sound on or off   Q, once a press           Y (3)
-  pause, go on      P                         Guide (8)
-  full screen       F11 or Alt+Enter
-The game pauses too while its window is in the background.
+)";
+
+// Under the table of controls.
+const char settings_text[] =
+    R"(Closing the window quits too.  Each press of Q turns the sound off or on
+once.  The game pauses too while its window is in the background.
 
 Environment:
   BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3, or as
@@ -69,7 +69,7 @@ Request request(int argc, char *const *argv) {
 }
 
 std::string usage(const std::vector<std::string> &data_folders) {
-  std::string text = usage_text;
+  std::string text = std::string(options_text) + controls_help + settings_text;
   for (const std::string &folder : data_folders) text += "  " + folder + "\n";
   return text;
 }
