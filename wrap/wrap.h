@@ -1,18 +1,20 @@
 // How a layer takes over a call that the game makes into SDL or the C
 // library.  The layer is linked with --wrap=X: the game's calls to X reach
 // the layer's __wrap_X, and the library's own X is reached as __real_X.
-// Only calls from outside main.o's own code can be taken over so.
+// Only main.o's calls into a library can be taken over so, never its calls
+// between its own routines.
 //
-// A layer's header names each call it takes over on a line of its own,
-// with why above it:
+// A layer's file names each call it takes over on a line of its own, with
+// why above it:
 //
 //   // Shows the picture blown up.
 //   WRAP(SDL_Flip);
 //
 // which declares __wrap_SDL_Flip and __real_SDL_Flip with C linkage and
-// the library's own prototype, so that a wrap written with other types
-// does not compile.  The build reads the same lines for the link's --wrap
-// options (wrap_calls in wrap/wrap.cmake): a layer's list is written once.
+// the library's own prototype, so that a wrap defined (inside extern "C")
+// with other types does not compile.  The build reads the same lines for
+// the link's --wrap options (wrap_calls in wrap/wrap.cmake): a layer's
+// list is written once.  docs/LAYERS.md says what each layer takes over.
 #pragma once
 
 #include <type_traits>
