@@ -1,6 +1,5 @@
-// The desktop program's entry.  The program is linked with --wrap=main:
-// the C library's start-up calls __wrap_main, and the game's own main is
-// __real_main.
+// The desktop program's entry, which takes over one call: the C library's
+// start-up calls __wrap_main, and the game's own main is __real_main.
 
 #include <errno.h>
 #include <limits.h>
@@ -13,12 +12,15 @@
 #include <vector>
 
 #include "host/start.h"
+#include "wrap/wrap.h"
 
 #if !defined(BLOBMAZE_VERSION) || !defined(BLOBMAZE_INSTALLED_DATA)
 #error the build names the version and the installed data folder
 #endif
 
-extern "C" int __real_main(int argc, char **argv);
+// Finds the game's data and answers --help and --version before the game
+// starts.
+WRAP_AS(main, int(int, char **));
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "host/feed.h"
 #include "host/icon.h"
-#include "host/keymap.h"
 #include "host/scale.h"
-#include "host/settings.h"
 #include "host/signs.h"
+#include "input/feed.h"
+#include "input/keymap.h"
+#include "input/settings.h"
 
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap.
@@ -61,11 +61,11 @@ Uint32 settle_until;
 
 bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
 
-host::Translator &translator() {
-  static host::Translator t;
+input::Translator &translator() {
+  static input::Translator t;
   return t;
 }
-host::Feed feed;
+input::Feed feed;
 bool flipped;
 bool draining;  // the game's drain has begun and found events so far
 
@@ -84,28 +84,28 @@ bool unset(const char *name) {
 bool fullscreensetting() {
   const char name[] = "BLOBMAZE_FULLSCREEN";
   std::string complaint;
-  bool on = host::switchsetting(name, getenv(name), false, &complaint);
+  bool on = input::switchsetting(name, getenv(name), false, &complaint);
   if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
   return on;
 }
 
 void readpadmap() {
   std::vector<std::string> complaints;
-  host::PadMap map = host::padmapfrom(getenv, &complaints);
+  input::PadMap map = input::padmapfrom(getenv, &complaints);
   for (const std::string &c : complaints) fprintf(stderr, "blobmaze: %s\n", c.c_str());
-  translator() = host::Translator(map);
+  translator() = input::Translator(map);
 }
 
 // The window's scale: what the player asked for, or the default, as far
 // as the screen takes it.
 int windowscale(int width, int height) {
   const char *text = getenv("BLOBMAZE_SCALE");
-  bool set = !host::blank(text);
+  bool set = !input::blank(text);
   int asked = set ? host::parsescale(text) : 0;
   int scale = host::windowscale(asked, screen_w, screen_h, width, height);
   if (set && asked == 0)
     fprintf(stderr, "blobmaze: %s is not a whole number from 1 to %d; using %d\n",
-            host::quotesetting("BLOBMAZE_SCALE", text).c_str(), host::largest_scale,
+            input::quotesetting("BLOBMAZE_SCALE", text).c_str(), host::largest_scale,
             scale);
   else if (asked > scale)
     fprintf(stderr,
@@ -283,8 +283,8 @@ void take(const SDL_Event &in) {
       return;
   }
   std::vector<SDL_Event> out;
-  host::Command c = translator().translate(in, &out);
-  if (c == host::fullscreen_command) togglefullscreen();
+  input::Command c = translator().translate(in, &out);
+  if (c == input::fullscreen_command) togglefullscreen();
   if (feed.command(c)) stale = true;
   // Quitting ends a pause: the hold that ends shows the picture again.
   for (const SDL_Event &e : out) feed.give(e);
@@ -505,7 +505,7 @@ SDL_Joystick *__wrap_SDL_JoystickOpen(int index) {
   (void)index;
   int count = SDL_NumJoysticks();
   for (int i = 0; i < count; i++) {
-    if (!host::padlike(SDL_JoystickName(i))) continue;
+    if (!input::padlike(SDL_JoystickName(i))) continue;
     SDL_Joystick *pad = __real_SDL_JoystickOpen(i);
     if (pad == NULL) continue;
     translator().usepad(i);

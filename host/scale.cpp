@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/settings.h"
+#include "input/settings.h"
 
 namespace host {
 
@@ -33,7 +33,7 @@ void widenanyrow(const uint8_t *src, int w, int bytes, uint8_t *dst, int factor)
 
 int parsescale(const char *text) {
   int factor;
-  return parsenumber(text, 1, largest_scale, &factor) ? factor : 0;
+  return input::parsenumber(text, 1, largest_scale, &factor) ? factor : 0;
 }
 
 int windowscale(int asked, int screen_w, int screen_h, int picture_w, int picture_h) {

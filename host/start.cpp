@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "controlshelp.h"
+
 namespace host {
 
 namespace {
 
-const char usage_text[] = R"(Usage: blobmaze [OPTION]...
+const char options_text[] = R"(Usage: blobmaze [OPTION]...
 A maze chase in isometric view: eat every blob and power pill of the maze
 and keep away from the ghosts, unless a power pill has turned them blue.
 
@@ -20,14 +24,12 @@ Options:
   --help              show this text and leave
   --version           show the version and leave
 
-Controls:           keyboard                  gamepad
-  walk              arrow keys, or O E K D    d-pad or left stick
-  start             Space or Enter            Start (7) or A (0)
-  quit              Escape, or close window   Back (6)
-  sound on or off   Q, once a press           Y (3)
-  pause, go on      P                         Guide (8)
-  full screen       F11 or Alt+Enter
-The game pauses too while its window is in the background.
+)";
+
+// Under the table of controls.
+const char settings_text[] =
+    R"(Closing the window quits too.  Each press of Q turns the sound off or on
+once.  The game pauses too while its window is in the background.
 
 Environment:
   BLOBMAZE_SCALE=1..8     the window's size, in times 256 x 128 (3, or as
@@ -67,7 +69,7 @@ Request request(int argc, char *const *argv) {
 }
 
 std::string usage(const std::vector<std::string> &data_folders) {
-  std::string text = usage_text;
+  std::string text = std::string(options_text) + controls_help + settings_text;
   for (const std::string &folder : data_folders) text += "  " + folder + "\n";
   return text;
 }
@@ -112,23 +114,12 @@ bool enterdata(const std::vector<std::string> &folders, std::string *complaint) 
 }
 
 std::string tidypath(const std::string &path) {
-  bool absolute = !path.empty() && path[0] == '/';
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(at, end - at);
-    at = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == ".." && !parts.empty() && parts.back() != "..")
-      parts.pop_back();
-    else if (part != ".." || !absolute)
-      parts.push_back(part);
-  }
-  std::string tidy = absolute ? "/" : "";
-  for (size_t i = 0; i < parts.size(); i++) tidy += (i ? "/" : "") + parts[i];
-  return tidy.empty() ? "." : tidy;
+  if (path.empty()) return ".";
+  std::filesystem::path tidy = std::filesystem::path(path).lexically_normal();
+  // A folder is named without the slash after it, as the complaint and
+  // --help show it.
+  if (!tidy.has_filename() && tidy != tidy.root_path()) tidy = tidy.parent_path();
+  return tidy.string();
 }
 
 }  // namespace host

@@ -2,7 +2,7 @@
 // --version, and find the game's data wherever the program is started.
 //
 // The game reads levels/, gfx/ and sounds/ from its working folder.  The
-// program is linked with --wrap=main, so that __wrap_main (start.cpp) runs
+// program is linked with --wrap=main, so that __wrap_main (entry.cpp) runs
 // first and changes into the folder that holds them; the game's own main
 // is then reached as __real_main with the command line as it came.
 #pragma once

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -23,31 +24,45 @@
 #include "graphics/graphics.h"
 #include "maze/maze.h"
 #include "sound/sound.h"
+#include "wrap/wrap.h"
 
-extern "C" {
-int __real_SDL_PollEvent(SDL_Event *);
-Uint32 __real_SDL_GetTicks(void);
-void __real_SDL_Delay(Uint32);
-int __real_SDL_Flip(SDL_Surface *);
-int __real_SDL_UpperBlit(SDL_Surface *, SDL_Rect *, SDL_Surface *, SDL_Rect *);
-int __real_rand(void);
-void __real_srand(unsigned);
-time_t __real_time(time_t *);
-int __real_chdir(const char *);
-int __real_atexit(void (*)(void));
-void __real_exit(int) __attribute__((noreturn));
-int __real_Mix_PlayChannelTimed(int, Mix_Chunk *, int, int);
-int __real_Mix_HaltChannel(int);
-int __real_Mix_OpenAudio(int, Uint16, int, int);
-void __real_Mix_CloseAudio(void);
-void __real_SDL_JoystickClose(SDL_Joystick *);
-SDL_Surface *__real_SDL_SetVideoMode(int, int, int, Uint32);
-int __real_SDL_ShowCursor(int);
-int __real_SDL_Init(Uint32);
-SDL_Joystick *__real_SDL_JoystickOpen(int);
-SDL_RWops *__real_SDL_RWFromFile(const char *, const char *);
-Mix_Chunk *__real_Mix_LoadWAV_RW(SDL_RWops *, int);
-}
+// The calls of the game that the test host takes over (wrap/wrap.h says
+// how; tests/CMakeLists.txt links the tests with this list).  Outside a
+// faked run each goes straight through, recorded at most.
+//
+// The buttons, the virtual clock and its waits, and the random draws and
+// the time that seeds them: scripted.
+WRAP(SDL_PollEvent);
+WRAP(SDL_GetTicks);
+WRAP(SDL_Delay);
+WRAP(rand);
+WRAP(srand);
+WRAP(time);
+// Every frame with the game's state (and its pixels), and what each blit
+// drew.
+WRAP(SDL_Flip);
+WRAP(SDL_UpperBlit);
+// Start-up's calls, recorded; the video mode may fail on purpose, and a
+// faked run's screen starts black.
+WRAP(SDL_Init);
+WRAP(SDL_SetVideoMode);
+WRAP(SDL_JoystickOpen);
+WRAP(SDL_ShowCursor);
+// Every mixer call and the file each sound came from, recorded; the sound
+// device may fail on purpose.
+WRAP(Mix_OpenAudio);
+WRAP(Mix_PlayChannelTimed);
+WRAP(Mix_HaltChannel);
+WRAP(Mix_CloseAudio);
+WRAP(SDL_RWFromFile);
+WRAP(Mix_LoadWAV_RW);
+// The hand-over to the menu, recorded instead of made, and the game's end,
+// which returns to the test.
+WRAP(SDL_JoystickClose);
+WRAP(chdir);
+WRAP(execl);
+WRAP(atexit);
+WRAP_NORETURN(exit);
 
 namespace fs = std::filesystem;
 

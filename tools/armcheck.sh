@@ -93,10 +93,10 @@ for arch in "${arches[@]}"; do
 
   arm_say "$arch: configure and build"
   arm_configure "$arch"
-  # The desktop layer's own tests come along: they are cheap, and its key
-  # and pad maps read bytes and numbers too.
+  # The layers' own tests come along: they are cheap, and the key and pad
+  # maps read bytes and numbers too.
   cmake --build "$arm_build" -j "$jobs" --target gameobject blobmaze-handheld blobmaze_tests \
-    host_map_tests host_layer_tests ||
+    input_tests host_map_tests host_layer_tests ||
     arm_die "$arch: build failed"
   # The float ABI is in each file's ARM attributes (the ELF header names it
   # for linked programs only).
@@ -131,7 +131,8 @@ for arch in "${arches[@]}"; do
   arm_binfmt_on ||
     echo "WARNING: binfmt_misc is not available: the tests that start the handheld program will fail"
   results=""
-  for program in tests/blobmaze_tests tests/host/host_map_tests tests/host/host_layer_tests; do
+  for program in tests/blobmaze_tests tests/input/input_tests tests/host/host_map_tests \
+    tests/host/host_layer_tests; do
     run_gtest "$program"
     results="$results; $(basename "$program") $passed passed, $failures failed, $skipped skipped (of $total)"
   done

@@ -37,9 +37,11 @@ export NODE_PATH=/usr/share/nodejs
 cxxflags="-std=c++17 -O2 -Wall -Wextra -I$PWD"
 gameflags="-fno-exceptions -fno-rtti"
 
-# The calls of the game that the web host takes over (web/webhost.h).
-wrapped="SDL_SetVideoMode SDL_DisplayFormat SDL_SetColorKey SDL_Flip SDL_PollEvent
-  SDL_JoystickOpen SDL_JoystickClose SDL_ShowCursor Mix_OpenAudio Mix_CloseAudio"
+# The calls of the game that a file takes over, from its WRAP(call); lines
+# (wrap/wrap.h), as wrap_calls in wrap/wrap.cmake reads them.
+wraps() { sed -n 's/^WRAP[A-Z_]*(\([A-Za-z0-9_]*\).*/\1/p' "$@"; }
+# The web host's.
+wrapped=$(wraps web/webhost.h)
 
 obj=$(mktemp -d)
 trap 'rm -rf "$obj"' EXIT
@@ -49,13 +51,14 @@ mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
 game_sources="main.cpp state.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
-host_sources="web/webhost.cpp web/pixels.cpp host/keymap.cpp host/tap.cpp host/feed.cpp"
+host_sources="web/webhost.cpp web/pixels.cpp input/keymap.cpp input/tap.cpp input/feed.cpp
+  input/settings.cpp"
 prejs="--pre-js web/page.js"
 if $testing; then
   # The test's hold: the calls a test of the page scripts, and the page's
   # part of it, after the page's own.
   host_sources="$host_sources tests/web/testmode.cpp"
-  wrapped="$wrapped SDL_GetTicks SDL_Delay rand time"
+  wrapped="$wrapped $(wraps tests/web/testmode.cpp)"
   prejs="$prejs --pre-js tests/web/testpage.js"
 fi
 

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "host/feed.h"
-#include "host/keymap.h"
+#include "input/feed.h"
+#include "input/keymap.h"
 #include "web/pixels.h"
 
 // The game's sound switch: read, never written, for the page's line that
@@ -31,8 +31,8 @@ const int paused_rest_ms = 25;
 SDL_Surface *shown;
 int shown_depth = 32;
 
-host::Translator translator;
-host::Feed feed;
+input::Translator translator;
+input::Feed feed;
 bool flipped;
 bool mixer_open;
 int sound_shown = -1;
@@ -84,23 +84,23 @@ namespace {
 
 // The page's focus and visibility, which the emulation tells as SDL 2's
 // window events: the page in the background, or back.
-host::Command windowcommand(const SDL_Event &in) {
+input::Command windowcommand(const SDL_Event &in) {
   switch (in.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_HIDDEN:
-      return host::away_command;
+      return input::away_command;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_SHOWN:
-      return host::back_command;
+      return input::back_command;
   }
-  return host::no_command;
+  return input::no_command;
 }
 
 // One event from the page.  Full screen is the page's own business: the
 // browser grants it only inside the key's handler (web/page.js).
 void take(const SDL_Event &in) {
   std::vector<SDL_Event> out;
-  host::Command c =
+  input::Command c =
       in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
   feed.command(c);
   for (const SDL_Event &e : out) feed.give(e);
@@ -174,7 +174,7 @@ SDL_Surface *__wrap_SDL_DisplayFormat(SDL_Surface *surface) {
   return made;
 }
 
-int __wrap_SDL_SetColorKey(SDL_Surface *surface, Uint32 flag, Uint32 key) {
+int __wrap_SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key) {
   if (surface == NULL) return -1;
   bool keyed = flag & SDL_SRCCOLORKEY;
   setkey(surface, keyed, key);
@@ -255,8 +255,8 @@ void __wrap_Mix_CloseAudio(void) {
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
   // P pauses; F11 stays the browser's own full screen, and Alt+Enter is
   // the page's (web/page.js).
-  return host::keybutton((SDLKey)key) != host::no_button ||
-         host::keycommand((SDLKey)key, 0) == host::pause_command;
+  return input::keybutton((SDLKey)key) != input::no_button ||
+         input::keycommand((SDLKey)key, 0) == input::pause_command;
 }
 
 }  // extern "C"

@@ -37,6 +37,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -44,20 +45,47 @@
 #include "game.h"
 #include "gamestate.h"
 #include "graphics/graphics.h"
+#include "wrap/wrap.h"
 
-extern "C" {
-int blobmaze_main(int argc, char **argv);
-FILE *__real_fopen(const char *path, const char *mode);
-int __real_open(const char *path, int flags, ...);
-int __real_fprintf(FILE *stream, const char *format, ...);
-void __real_exit(int status) __attribute__((noreturn));
-int __real_rand(void);
-time_t __real_time(time_t *t);
-int __real_atexit(void (*function)(void));
-int __real_chdir(const char *path);
-SDL_Surface *__real_SDL_SetVideoMode(int, int, int, Uint32);
-int __real_SDL_Init(Uint32 flags);
-}
+extern "C" int blobmaze_main(int argc, char **argv);
+
+// The calls of the game taken over here (wrap/wrap.h says how;
+// tests/fuzz/CMakeLists.txt links with this list).
+//
+// The screen, the joystick and the pictures: a dummy screen made once, no
+// pad, blank pictures behind the headers their files would have, blits
+// that only check what they are given, and a flip that checks the game's
+// rules.
+WRAP(SDL_Init);
+WRAP(SDL_SetVideoMode);
+WRAP(SDL_JoystickOpen);
+WRAP(SDL_JoystickClose);
+WRAP(SDL_ShowCursor);
+WRAP(IMG_Load);
+WRAP(SDL_UpperBlit);
+WRAP(SDL_Flip);
+// The buttons, the clock, the random draws and the time: from the input.
+WRAP(SDL_PollEvent);
+WRAP(SDL_GetTicks);
+WRAP(SDL_Delay);
+WRAP(rand);
+WRAP(srand);
+WRAP(time);
+// A sound device that plays nothing.
+WRAP(Mix_OpenAudio);
+WRAP(Mix_PlayChannelTimed);
+WRAP(Mix_HaltChannel);
+WRAP(Mix_CloseAudio);
+// The game's messages, dropped; the level files from the input.
+WRAP(printf);
+WRAP(fprintf);
+WRAP(fopen);
+WRAP(open);
+// The hand-over to the menu and the game's end, back to the fuzzer.
+WRAP(atexit);
+WRAP(chdir);
+WRAP(execl);
+WRAP_NORETURN(exit);
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/keymap.h"
 #include "host/scale.h"
-#include "host/settings.h"
+#include "input/keymap.h"
+#include "input/settings.h"
 
 namespace {
 
@@ -38,41 +38,40 @@ void oneline(const std::string &complaint, const std::string &value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t length) {
   if (length == 0) return 0;
-  const host::PadSetting &pad = host::pad_settings[bytes[0] % 8];
+  const input::PadSetting &pad = input::pad_settings[bytes[0] % 8];
   std::string value((const char *)bytes + 1, length - 1);
   const char *text = value.c_str();
 
   bool on = false;
-  host::parseswitch(text, &on);
+  input::parseswitch(text, &on);
   int number = -1;
-  if (host::parsenumber(text, 1, 8, &number) && (number < 1 || number > 8))
+  if (input::parsenumber(text, 1, 8, &number) && (number < 1 || number > 8))
     broken("a number out of 1..8: " + std::to_string(number), value);
   int scale = host::parsescale(text);
   if (scale < 0 || scale > host::largest_scale)
     broken("a scale of " + std::to_string(scale), value);
 
   std::vector<int> raws;
-  if (host::parsebuttonlist(text, &raws))
+  if (input::parsebuttonlist(text, &raws))
     for (int raw : raws)
-      if (raw < 0 || raw >= host::PadMap::raw_buttons)
+      if (raw < 0 || raw >= input::PadMap::raw_buttons)
         broken("pad button " + std::to_string(raw), value);
 
-  oneline(host::quotesetting(pad.name, text), value);
+  oneline(input::quotesetting(pad.name, text), value);
   std::string complaint;
-  host::switchsetting("BLOBMAZE_FULLSCREEN", text, false, &complaint);
+  input::switchsetting("BLOBMAZE_FULLSCREEN", text, false, &complaint);
   oneline(complaint, value);
 
   std::vector<std::string> complaints;
-  host::PadMap map = host::padmapfrom(
+  input::PadMap map = input::padmapfrom(
       [&](const char *name) { return std::string(name) == pad.name ? text : nullptr; },
       &complaints);
   for (const std::string &c : complaints) oneline(c, value);
-  for (int raw = 0; raw < host::PadMap::raw_buttons; raw++) {
+  for (int raw = 0; raw < input::PadMap::raw_buttons; raw++) {
     int button = map.button(raw);
-    if (button != host::no_button && button != host::hh_up && button != host::hh_left &&
-        button != host::hh_down && button != host::hh_right && button != host::hh_start &&
-        button != host::hh_quit && button != host::hh_sound &&
-        button != host::pause_button)
+    if (button != input::no_button && button != button_up && button != button_left &&
+        button != button_down && button != button_right && button != button_start &&
+        button != button_quit && button != button_sound && button != input::pause_button)
       broken(
           "pad button " + std::to_string(raw) + " stands for " + std::to_string(button),
           value);

@@ -16,12 +16,16 @@
 #include "host/scale.h"
 #include "host/signs.h"
 
-// This test is linked with --wrap=SDL_Delay and --wrap=SDL_GetTicks too:
-// the host's rests are counted instead of slept, on a clock of the test's
-// own, and a test can act at a rest, as a player would while the host
-// waits.  --wrap=SDL_GetVideoInfo gives the host a desktop of the test's
-// choosing: the dummy driver reports none on classic SDL and 1024 x 768 on
-// sdl12-compat.
+// The host's own calls that this test takes over (tests/host/CMakeLists.txt
+// links with this list, beside the host's).  The host's rests are counted
+// instead of slept, on a clock of the test's own, and a test can act at a
+// rest, as a player would while the host waits.
+WRAP(SDL_Delay);
+WRAP(SDL_GetTicks);
+// A desktop of the test's choosing: the dummy driver reports none on
+// classic SDL and 1024 x 768 on sdl12-compat.
+WRAP(SDL_GetVideoInfo);
+
 namespace {
 int delays;
 std::vector<Uint32> rests;
@@ -31,7 +35,6 @@ int desktop_w, desktop_h;         // 0 x 0: the desktop's size is not known
 SDL_VideoInfo desktop;
 }  // namespace
 extern "C" {
-const SDL_VideoInfo *__real_SDL_GetVideoInfo(void);
 const SDL_VideoInfo *__wrap_SDL_GetVideoInfo(void) {
   const SDL_VideoInfo *real = __real_SDL_GetVideoInfo();
   if (real == nullptr) return nullptr;

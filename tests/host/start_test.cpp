@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/keymap.h"
+#include "input/keymap.h"
 
 #ifndef BLOBMAZE_SOURCE_DIR
 #error BLOBMAZE_SOURCE_DIR names the source tree
@@ -205,7 +205,7 @@ TEST(Texts, NameEveryOptionAndSetting) {
                                     "BLOBMAZE_SCALE",
                                     "BLOBMAZE_FULLSCREEN",
                                     "SDL_VIDEODRIVER"};
-  for (const host::PadSetting &s : host::pad_settings) names.push_back(s.name);
+  for (const input::PadSetting &s : input::pad_settings) names.push_back(s.name);
 
   std::string manual = readfile(BLOBMAZE_SOURCE_DIR "/dist/blobmaze.6.in");
   ASSERT_NE(manual, "");

@@ -4,20 +4,23 @@
 // and each frame waits for the test's word, so that the page plays the
 // very frames of the same game elsewhere.  Without it every call goes
 // straight through.
-//
-// The game is linked with --wrap=X for each call below.
 
 #include <SDL.h>
 #include <emscripten.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <time.h>
 
-extern "C" {
-Uint32 __real_SDL_GetTicks(void);
-void __real_SDL_Delay(Uint32 ms);
-int __real_rand(void);
-time_t __real_time(time_t *t);
-}
+#include "wrap/wrap.h"
+
+// The calls of the game taken over here, beside the web host's (wrap/wrap.h
+// says how; tools/web.sh links the test build with this list too): the
+// clock and its waits, each frame held for the test's word, and the random
+// draws and the time, from the address.
+WRAP(SDL_GetTicks);
+WRAP(SDL_Delay);
+WRAP(rand);
+WRAP(time);
 
 namespace {
 

@@ -1,6 +1,6 @@
-// The desktop's keyboard and gamepad, turned into the handheld's buttons.
+// The keyboard and a gamepad, turned into the handheld's buttons.
 
-#include "host/keymap.h"
+#include "input/keymap.h"
 
 #include <ctype.h>
 #include <stdlib.h>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "host/settings.h"
+#include "input/settings.h"
 
-namespace host {
+namespace input {
 
 namespace {
 
@@ -22,11 +22,13 @@ struct KeyButton {
 // The letters the handheld's own keyboard used, the arrows as its d-pad,
 // and the usual keys for start and leaving.
 const KeyButton key_buttons[] = {
-    {SDLK_e, hh_left},       {SDLK_d, hh_right},        {SDLK_o, hh_up},
-    {SDLK_k, hh_down},       {SDLK_UP, hh_up},          {SDLK_LEFT, hh_left},
-    {SDLK_DOWN, hh_down},    {SDLK_RIGHT, hh_right},    {SDLK_SPACE, hh_start},
-    {SDLK_RETURN, hh_start}, {SDLK_KP_ENTER, hh_start}, {SDLK_ESCAPE, hh_quit},
-    {SDLK_q, hh_sound},
+    {SDLK_e, button_left},         {SDLK_d, button_right},
+    {SDLK_o, button_up},           {SDLK_k, button_down},
+    {SDLK_UP, button_up},          {SDLK_LEFT, button_left},
+    {SDLK_DOWN, button_down},      {SDLK_RIGHT, button_right},
+    {SDLK_SPACE, button_start},    {SDLK_RETURN, button_start},
+    {SDLK_KP_ENTER, button_start}, {SDLK_ESCAPE, button_quit},
+    {SDLK_q, button_sound},
 };
 
 // Where each kind of source starts among the source numbers; keys come
@@ -78,13 +80,13 @@ Command keycommand(SDLKey key, int mod) {
 int directionbutton(int direction) {
   switch (direction) {
     case dir_up:
-      return hh_up;
+      return button_up;
     case dir_left:
-      return hh_left;
+      return button_left;
     case dir_down:
-      return hh_down;
+      return button_down;
     case dir_right:
-      return hh_right;
+      return button_right;
   }
   return no_button;
 }
@@ -113,9 +115,9 @@ int stickdirection(int held, int x, int y) {
 
 PadMap::PadMap() {
   std::fill(handheld_, handheld_ + raw_buttons, no_button);
-  assign(hh_start, {7, 0});
-  assign(hh_quit, {6});
-  assign(hh_sound, {3});
+  assign(button_start, {7, 0});
+  assign(button_quit, {6});
+  assign(button_sound, {3});
   assign(pause_button, {8});
 }
 
@@ -139,10 +141,10 @@ void PadMap::assign(int handheld, const std::vector<int> &raws) {
 }
 
 const PadSetting pad_settings[8] = {
-    {"BLOBMAZE_PAD_UP", hh_up},       {"BLOBMAZE_PAD_LEFT", hh_left},
-    {"BLOBMAZE_PAD_DOWN", hh_down},   {"BLOBMAZE_PAD_RIGHT", hh_right},
-    {"BLOBMAZE_PAD_START", hh_start}, {"BLOBMAZE_PAD_QUIT", hh_quit},
-    {"BLOBMAZE_PAD_SOUND", hh_sound}, {"BLOBMAZE_PAD_PAUSE", pause_button},
+    {"BLOBMAZE_PAD_UP", button_up},       {"BLOBMAZE_PAD_LEFT", button_left},
+    {"BLOBMAZE_PAD_DOWN", button_down},   {"BLOBMAZE_PAD_RIGHT", button_right},
+    {"BLOBMAZE_PAD_START", button_start}, {"BLOBMAZE_PAD_QUIT", button_quit},
+    {"BLOBMAZE_PAD_SOUND", button_sound}, {"BLOBMAZE_PAD_PAUSE", pause_button},
 };
 
 bool parsebuttonlist(const char *text, std::vector<int> *raws) {
@@ -291,4 +293,4 @@ Command Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) 
   return no_command;
 }
 
-}  // namespace host
+}  // namespace input

@@ -1,6 +1,6 @@
 // The keyboard and the pad as the handheld's buttons.
 
-#include "host/keymap.h"
+#include "input/keymap.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using host::no_button;
+using input::no_button;
 
 // What the game sees, written short: "+8" is a press of button 8, "-8" its
 // release, "quit" the window's close.
@@ -85,24 +85,24 @@ SDL_Event axis(int number, int value, int which = 0) {
 }
 
 // What the host does itself, written among the game's events.
-const char *commandname(host::Command c) {
+const char *commandname(input::Command c) {
   switch (c) {
-    case host::pause_command:
+    case input::pause_command:
       return "pause";
-    case host::fullscreen_command:
+    case input::fullscreen_command:
       return "fullscreen";
-    case host::away_command:
+    case input::away_command:
       return "away";
-    case host::back_command:
+    case input::back_command:
       return "back";
-    case host::no_command:
+    case input::no_command:
       break;
   }
   return nullptr;
 }
 
 std::vector<std::string> play(const std::vector<SDL_Event> &in, int pad = 0) {
-  host::Translator t;
+  input::Translator t;
   t.usepad(pad);
   std::vector<std::string> out;
   for (const SDL_Event &e : in) {
@@ -145,7 +145,7 @@ TEST(Keys, MapToTheHandheldsButtons) {
       {SDLK_KP8, no_button},
       {SDLK_BACKSPACE, no_button},
   };
-  for (const Case &c : cases) EXPECT_EQ(host::keybutton(c.key), c.button) << c.key;
+  for (const Case &c : cases) EXPECT_EQ(input::keybutton(c.key), c.button) << c.key;
 }
 
 struct Sequence {
@@ -285,7 +285,7 @@ TEST(Translator, LeftStickWalksWithADeadZone) {
 }
 
 TEST(Stick, HoldsOneDirection) {
-  using namespace host;
+  using namespace input;
   struct Case {
     int held, x, y, want;
   } cases[] = {
@@ -313,7 +313,7 @@ TEST(Stick, HoldsOneDirection) {
 }
 
 TEST(Hat, Directions) {
-  using namespace host;
+  using namespace input;
   EXPECT_EQ(hatdirections(SDL_HAT_CENTERED), 0);
   EXPECT_EQ(hatdirections(SDL_HAT_LEFTDOWN), dir_left | dir_down);
   EXPECT_EQ(hatdirections(SDL_HAT_RIGHTUP), dir_right | dir_up);
@@ -340,7 +340,7 @@ TEST(PadSettings, ButtonLists) {
   };
   for (const Case &c : cases) {
     std::vector<int> raws = {99};
-    EXPECT_EQ(host::parsebuttonlist(c.text, &raws), c.reads) << '"' << c.text << '"';
+    EXPECT_EQ(input::parsebuttonlist(c.text, &raws), c.reads) << '"' << c.text << '"';
     if (c.reads) {
       EXPECT_EQ(raws, c.raws) << '"' << c.text << '"';
     }
@@ -405,7 +405,7 @@ TEST(PadSettings, ChangeTheMap) {
   };
   for (const Case &c : cases) {
     std::vector<std::string> complaints;
-    host::PadMap map = host::padmapfrom(
+    input::PadMap map = input::padmapfrom(
         [&](const char *name) -> const char * {
           auto it = c.env.find(name);
           return it == c.env.end() ? nullptr : it->second.c_str();
@@ -415,7 +415,7 @@ TEST(PadSettings, ChangeTheMap) {
     EXPECT_EQ(map.raws(9), c.quit) << c.name;
     EXPECT_EQ(map.raws(113), c.sound) << c.name;
     EXPECT_EQ(map.raws(0), c.up) << c.name;
-    EXPECT_EQ(map.raws(host::pause_button), c.pause) << c.name;
+    EXPECT_EQ(map.raws(input::pause_button), c.pause) << c.name;
     EXPECT_EQ(complaints.size(), c.complaints) << c.name;
     // Each is one short line, whatever the value.
     for (const std::string &complaint : complaints) {
@@ -426,9 +426,9 @@ TEST(PadSettings, ChangeTheMap) {
 }
 
 TEST(PadSettings, ChangedMapIsWhatTheTranslatorUses) {
-  host::PadMap map;
-  map.assign(host::hh_quit, {1});
-  host::Translator t(map);
+  input::PadMap map;
+  map.assign(button_quit, {1});
+  input::Translator t(map);
   t.usepad(0);
   std::vector<SDL_Event> out;
   for (int raw : {6, 1}) t.translate(padbutton(true, raw), &out);
@@ -447,7 +447,7 @@ TEST(Pads, SensorsAreNotPads) {
       {"Wireless Controller Touchpad", false},
       {"", true},
   };
-  for (const Case &c : cases) EXPECT_EQ(host::padlike(c.name), c.pad) << c.name;
+  for (const Case &c : cases) EXPECT_EQ(input::padlike(c.name), c.pad) << c.name;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What the game's event drains read.
 
-#include "host/feed.h"
+#include "input/feed.h"
 
-namespace host {
+namespace input {
 
 bool Feed::command(Command c) {
   int before = paused_;
@@ -25,11 +25,11 @@ bool Feed::command(Command c) {
 void Feed::give(const SDL_Event &e) {
   bool press = e.type == SDL_JOYBUTTONDOWN;
   bool button = press || e.type == SDL_JOYBUTTONUP;
-  if (e.type == SDL_QUIT || (press && e.jbutton.button == hh_quit))
+  if (e.type == SDL_QUIT || (press && e.jbutton.button == button_quit))
     paused_ = 0;
   else if (paused_ && press)
     return;
-  if (button && e.jbutton.button == hh_sound) {
+  if (button && e.jbutton.button == button_sound) {
     // Letting go of the key needs no word: the tap brings its release.
     if (press) tap_.pressed();
     return;
@@ -45,7 +45,7 @@ bool Feed::next(SDL_Event *e) {
     got = SDL_Event();
     got.jbutton.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
     got.jbutton.which = 0;
-    got.jbutton.button = hh_sound;
+    got.jbutton.button = button_sound;
     got.jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
     if (press) tapped_ = true;
   } else if (!pending_.empty()) {
@@ -69,4 +69,4 @@ bool Feed::tapped() {
   return was;
 }
 
-}  // namespace host
+}  // namespace input

@@ -12,7 +12,7 @@
 // game's drains can use it.
 #pragma once
 
-namespace host {
+namespace input {
 
 class Tap {
  public:
@@ -40,4 +40,4 @@ class Tap {
   bool fresh_ = false;  // the press was handed over in the drain going on
 };
 
-}  // namespace host
+}  // namespace input

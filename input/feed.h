@@ -11,10 +11,10 @@
 
 #include <deque>
 
-#include "host/keymap.h"
-#include "host/tap.h"
+#include "input/keymap.h"
+#include "input/tap.h"
 
-namespace host {
+namespace input {
 
 class Feed {
  public:
@@ -53,4 +53,4 @@ class Feed {
   bool tapped_ = false;
 };
 
-}  // namespace host
+}  // namespace input

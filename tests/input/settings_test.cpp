@@ -1,7 +1,7 @@
 // How the desktop's settings read: yes and no, numbers, and what a
 // complaint quotes of a value that does not read.
 
-#include "host/settings.h"
+#include "input/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(Settings, YesAndNo) {
     std::string shown = c.text ? c.text : "(unset)";
     for (bool before : {false, true}) {
       bool on = before;
-      EXPECT_EQ(host::parseswitch(c.text, &on), c.reads) << '"' << shown << '"';
+      EXPECT_EQ(input::parseswitch(c.text, &on), c.reads) << '"' << shown << '"';
       EXPECT_EQ(on, c.reads ? c.on : before) << '"' << shown << '"';
     }
   }
@@ -83,7 +83,7 @@ TEST(Settings, WholeNumbers) {
   for (const Case &c : cases) {
     int number = -7;
     std::string shown = c.text ? c.text : "(unset)";
-    EXPECT_EQ(host::parsenumber(c.text, c.lowest, c.highest, &number), c.reads)
+    EXPECT_EQ(input::parsenumber(c.text, c.lowest, c.highest, &number), c.reads)
         << '"' << shown << '"';
     EXPECT_EQ(number, c.reads ? c.number : -7) << '"' << shown << '"';
   }
@@ -91,8 +91,8 @@ TEST(Settings, WholeNumbers) {
 
 TEST(Settings, BlankIsUnset) {
   for (const char *text : {(const char *)nullptr, "", " ", "\t\n "})
-    EXPECT_TRUE(host::blank(text)) << '"' << (text ? text : "(unset)") << '"';
-  for (const char *text : {"0", " x ", "\x01"}) EXPECT_FALSE(host::blank(text)) << text;
+    EXPECT_TRUE(input::blank(text)) << '"' << (text ? text : "(unset)") << '"';
+  for (const char *text : {"0", " x ", "\x01"}) EXPECT_FALSE(input::blank(text)) << text;
 }
 
 // A complaint is one line, however long the value and whatever it holds.
@@ -110,8 +110,8 @@ TEST(Settings, ComplaintsQuoteAShortPrefixOnOneLine) {
       {"caf\xc3\xa9\x7f", "X=caf???"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(host::quotesetting("X", c.value.c_str()), c.quoted) << c.quoted;
-  EXPECT_EQ(host::quotesetting("X", nullptr), "X=");
+    EXPECT_EQ(input::quotesetting("X", c.value.c_str()), c.quoted) << c.quoted;
+  EXPECT_EQ(input::quotesetting("X", nullptr), "X=");
 }
 
 TEST(Settings, YesNoSettingFallsBackWithOneComplaint) {
@@ -132,7 +132,7 @@ TEST(Settings, YesNoSettingFallsBackWithOneComplaint) {
   };
   for (const Case &c : cases) {
     std::string complaint = "left over";
-    EXPECT_EQ(host::switchsetting("S", c.text, c.fallback, &complaint), c.on)
+    EXPECT_EQ(input::switchsetting("S", c.text, c.fallback, &complaint), c.on)
         << (c.text ? c.text : "(unset)");
     EXPECT_EQ(complaint, c.complaint);
   }

@@ -1,8 +1,8 @@
 // The sound key, handed to the game one tap at a time.
 
-#include "host/tap.h"
+#include "input/tap.h"
 
-namespace host {
+namespace input {
 
 Tap::Step Tap::next() {
   if (held_ && !fresh_) {
@@ -18,4 +18,4 @@ Tap::Step Tap::next() {
   return none;
 }
 
-}  // namespace host
+}  // namespace input

@@ -1,4 +1,4 @@
-// How the desktop's settings read, the same for every one of them: a
+// How the player's settings read, the same for every one of them: a
 // yes/no setting takes the usual words for yes and no, a number is digits
 // alone, spaces round a value never matter, and a value that does not read
 // is told back to the player in a line of its own, however long or odd it
@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace host {
+namespace input {
 
 // Whether the text is nothing but spaces (or nothing, or NULL): a setting
 // so written is as good as unset.
@@ -40,4 +40,4 @@ const size_t quoted_length = 40;
 bool switchsetting(const char *name, const char *text, bool fallback,
                    std::string *complaint);
 
-}  // namespace host
+}  // namespace input

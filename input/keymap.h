@@ -1,4 +1,5 @@
-// The desktop's keyboard and gamepad, turned into the handheld's buttons.
+// The keyboard and a gamepad, turned into the handheld's buttons: the
+// desktop's and the web page's alike.
 //
 // The game only understands joystick 0's buttons, numbered as on the
 // handheld.  Everything here is plain bookkeeping with no calls into SDL,
@@ -12,22 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace host {
+#include "buttons.h"
 
-// The handheld's button numbers.
-enum HandheldButton {
-  hh_up = 0,
-  hh_left = 2,
-  hh_down = 4,
-  hh_right = 6,
-  hh_start = 8,
-  hh_quit = 9,
-  hh_sound = 113,
-};
+namespace input {
 
 const int no_button = -1;
 
-// A pad button that pauses, like P: the host's own, not the handheld's.
+// A pad button that pauses, like P: the layer's own, not the handheld's.
 const int pause_button = 1000;
 
 // The handheld button a key stands for, or no_button.
@@ -111,7 +103,8 @@ PadMap padmapfrom(const std::function<const char *(const char *)> &lookup,
 // some pads show their motion sensors and touchpads as joysticks too.
 bool padlike(const char *name);
 
-// Turns the desktop's events into the ones the game understands.
+// Turns the keyboard's, the pad's and the window's events into the ones
+// the game understands.
 class Translator {
  public:
   explicit Translator(const PadMap &pad = PadMap()) : pad_(pad) {}
@@ -120,9 +113,9 @@ class Translator {
   // for none.
   void usepad(int index) { pad_index_ = index; }
 
-  // Appends the game's events for one desktop event to out: handheld
+  // Appends the game's events for one such event to out: handheld
   // button presses and releases on joystick 0, and the window's close.
-  // Returns what the host is to do itself; such keys and buttons never
+  // Returns what the layer is to do itself; such keys and buttons never
   // reach the game.
   Command translate(const SDL_Event &in, std::vector<SDL_Event> *out);
 
@@ -142,4 +135,4 @@ class Translator {
   int stick_x_ = 0, stick_y_ = 0, stick_ = 0;
 };
 
-}  // namespace host
+}  // namespace input

@@ -1,11 +1,11 @@
-// How the desktop's settings read.
+// How the player's settings read.
 
-#include "host/settings.h"
+#include "input/settings.h"
 
 #include <string.h>
 #include <strings.h>
 
-namespace host {
+namespace input {
 
 namespace {
 
@@ -96,4 +96,4 @@ bool switchsetting(const char *name, const char *text, bool fallback,
   return fallback;
 }
 
-}  // namespace host
+}  // namespace input

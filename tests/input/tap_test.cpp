@@ -1,7 +1,7 @@
 // The sound key as the game sees it: one drain's worth of the button for
 // each press, however long the key is held.
 
-#include "host/tap.h"
+#include "input/tap.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@ namespace {
 // went down before drain i.  Returns what each drain read ("+" the press,
 // "-" the release) and counts the flips.
 std::vector<std::string> drains(const std::vector<int> &presses, int *flips) {
-  host::Tap tap;
+  input::Tap tap;
   bool held = false;
   *flips = 0;
   std::vector<std::string> read;
   for (int pressed : presses) {
     for (int i = 0; i < pressed; i++) tap.pressed();
     std::string drain;
-    for (host::Tap::Step s; (s = tap.next()) != host::Tap::none;) {
-      held = s == host::Tap::press;
+    for (input::Tap::Step s; (s = tap.next()) != input::Tap::none;) {
+      held = s == input::Tap::press;
       drain += held ? "+" : "-";
     }
     tap.drained();
