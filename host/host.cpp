@@ -8,17 +8,21 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/icon.h"
+#include "host/report.h"
 #include "host/scale.h"
 #include "host/signs.h"
 #include "input/feed.h"
@@ -26,7 +30,7 @@
 #include "input/settings.h"
 
 // The game's sound switch: read, never written, for the sign that shows
-// its state after a tap.
+// its state after a tap, and for the report.
 extern "C" int32_t sound_on;
 
 namespace {
@@ -76,6 +80,13 @@ bool sign_on;
 Uint32 sign_until;
 bool sign_shown;  // the window shows it
 
+// What a test is told when it asks (BLOBMAZE_REPORT): the game's
+// pictures, its waits for a button and the buttons it has read.
+host::Report report;
+int frames;
+bool waiting;
+std::set<int> held;
+
 bool unset(const char *name) {
   const char *value = getenv(name);
   return value == nullptr || *value == '\0';
@@ -87,6 +98,46 @@ bool fullscreensetting() {
   bool on = input::switchsetting(name, getenv(name), false, &complaint);
   if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
   return on;
+}
+
+// Starts the report when BLOBMAZE_REPORT names a file; one that cannot
+// be written is told of, and the game plays on without a report.
+void openreport() {
+  report.close();
+  frames = 0;
+  waiting = false;
+  held.clear();
+  const char name[] = "BLOBMAZE_REPORT";
+  if (unset(name)) return;
+  FILE *out = fopen(getenv(name), "we");
+  if (out == NULL) {
+    fprintf(stderr, "blobmaze: %s: %s; no report\n",
+            input::quotesetting(name, getenv(name)).c_str(), strerror(errno));
+    return;
+  }
+  report.open(out);
+}
+
+// A button the game has read is held until it reads its release.
+void noteread(const SDL_Event &e) {
+  if (e.type == SDL_JOYBUTTONDOWN) held.insert(e.jbutton.button);
+  if (e.type == SDL_JOYBUTTONUP) held.erase(e.jbutton.button);
+}
+
+void reportstate() {
+  if (!report.on()) return;
+  report.note("frames", frames);
+  report.note("waiting", waiting);
+  report.note("paused", feed.paused());
+  report.note("sound", sound_on != 0);
+  std::string buttons;
+  for (int b : held) buttons += (buttons.empty() ? "" : " ") + std::to_string(b);
+  report.note("held", buttons);
+  if (window != NULL) {
+    report.note("window", std::to_string(window->w) + " " + std::to_string(window->h));
+    report.note("fullscreen", fullscreen);
+  }
+  report.flush();
 }
 
 void readpadmap() {
@@ -331,10 +382,12 @@ void readevents() {
 void holdwhilepaused() {
   Mix_Pause(-1);
   present();
+  reportstate();
   while (feed.paused()) {
     SDL_Delay(paused_rest_ms);
     readevents();
     if (stale || settling()) present();
+    reportstate();
   }
   Mix_Resume(-1);
   present();
@@ -409,6 +462,7 @@ int __wrap_SDL_Init(Uint32 flags) {
     return -1;
   }
   readpadmap();
+  openreport();
   catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
@@ -460,8 +514,12 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 int __wrap_SDL_Flip(SDL_Surface *surface) {
   if (surface == NULL || surface != shadow) return __real_SDL_Flip(surface);
   flipped = true;
+  frames++;
+  waiting = false;
   settlesign();
-  return present();
+  int result = present();
+  reportstate();
+  return result;
 }
 
 // The game reads events until a poll finds none: that is one drain, and
@@ -478,12 +536,19 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
 
   bool got = feed.next(event);
   if (feed.tapped()) sign_due = true;
-  if (got) return 1;
-  if (event == NULL) return 0;
+  if (got && event != NULL) noteread(*event);
+  if (got || event == NULL) {
+    reportstate();
+    return got;
+  }
   draining = false;
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game is only waiting for a button: let the machine rest.
-  if (!flipped) SDL_Delay(wait_ms);
+  if (!flipped) {
+    waiting = true;
+    reportstate();
+    SDL_Delay(wait_ms);
+  }
   flipped = false;
   return 0;
 }

@@ -40,6 +40,8 @@ Environment:
   BLOBMAZE_PAD_LEFT, BLOBMAZE_PAD_DOWN, BLOBMAZE_PAD_RIGHT, BLOBMAZE_PAD_PAUSE
                           the gamepad's buttons for one control: a comma
                           list of the pad's button numbers, or none
+  BLOBMAZE_REPORT=FILE    write the game's state to FILE, a line for each
+                          change (for tests)
   SDL_VIDEODRIVER=dummy   play without a window (and unseen)
   SDL_AUDIODRIVER=dummy   play without a sound card
 A setting that does not read is named in one line and left as it was.

@@ -11,29 +11,20 @@
 
 namespace {
 
-// A maze for whole-game runs.  The player starts in a floor corridor along
-// row 17 (x 5..16) that is walled above and below, so no wandering ghost
-// can come in; ghost 1 is put on (12, 17) by the start's draws and is stuck
+// The maze of whole-game runs (tests/fixtures/arena.level, which the web
+// page's test plays too).  The player starts in a floor corridor along row
+// 17 (x 5..16) that is walled above and below, so no wandering ghost can
+// come in; ghost 1 is put on (12, 17) by the start's draws and is stuck
 // there, since ghosts never enter floor cells.  Blobs fill the rest of the
 // maze, with a pill in each corner.
-std::string arena() {
-  char cell[21][21];
-  for (int y = 1; y <= 20; y++)
-    for (int x = 1; x <= 20; x++)
-      cell[x][y] = (x == 1 || x == 20 || y == 1 || y == 20) ? '2' : '1';
-  for (int x = 5; x <= 16; x++) {
-    cell[x][16] = cell[x][18] = '2';
-    cell[x][17] = '3';
-  }
-  for (int x = 14; x <= 16; x++) cell[x][17] = '5';
-  for (int y = 4; y <= 12; y += 4)
-    for (int x = 3; x <= 18; x++)
-      if (x % 5 != 0) cell[x][y] = '2';
-  cell[2][2] = cell[19][2] = cell[2][19] = cell[19][19] = '4';
-  std::string level;
-  for (int y = 1; y <= 20; y++)
-    for (int x = 1; x <= 20; x++) level += cell[x][y];
-  return level;
+std::string arena() { return harness::fixture("arena.level"); }
+
+// Every random draw of the games played here: start-up's, which set the
+// ghosts aside, and those of the whole-game test after them.
+std::vector<int> arenadraws() {
+  std::vector<int> draws = harness::startdraws();
+  for (int d : harness::fixturedraws("arena.draws")) draws.push_back(d);
+  return draws;
 }
 
 // The arena with one thing changed on row 17.
@@ -82,13 +73,15 @@ harness::Script autostart() {
 }
 
 // A whole game in the working folder (a harness::GameDir) with the ghosts
-// set aside by the start's draws; buttons() is called at every drain with
-// what the game did so far.
+// set aside by the start's draws, and every draw scripted; buttons() is
+// called at every drain with what the game did so far.
 harness::Record play(const std::function<void(const harness::Record &)> &buttons,
                      harness::Script s = autostart()) {
-  s.draws = harness::startdraws();
+  s.draws = arenadraws();
   s.ondrain = [&buttons](int) { buttons(harness::record()); };
-  return harness::run(s);
+  harness::Record r = harness::run(s);
+  EXPECT_FALSE(r.draws_ran_out) << "the game drew more than the scripted draws";
+  return r;
 }
 
 const std::vector<std::string> handover = {"joystick", "audio", "chdir /usr/gp2x",
@@ -215,6 +208,8 @@ TEST(Game, LivesLostGameOverNewGame) {
     ASSERT_FALSE(r.ran_out || r.stuck) << c.name;
     EXPECT_EQ(r.status, 0) << c.name;
     EXPECT_TRUE(r.handover.empty()) << c.name;
+    // The game the web page's test plays too: every scripted draw, no more.
+    EXPECT_EQ(r.draws, (int)arenadraws().size()) << c.name;
 
     // Each life: 10 frames of pill, then two steps right, then caught at
     // the start of the next frame.

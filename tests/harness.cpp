@@ -16,7 +16,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 
 #include "game.h"
 #include "gamestate.h"
@@ -416,12 +418,35 @@ std::string walled(char inside) {
   return level;
 }
 
-std::vector<int> startdraws() {
-  std::vector<int> d = {0, 10, 15, 0};
-  for (int l = 2; l <= 8; l++) d.insert(d.end(), {0, 0, 0});
-  d.push_back(0);
-  return d;
+std::string fixture(const std::string &name) {
+  std::string path = std::string(BLOBMAZE_SOURCE_DIR) + "/tests/fixtures/" + name;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) ADD_FAILURE() << "cannot read " << path;
+  if (bytes.empty()) ADD_FAILURE() << path << " is missing or empty";
+  return bytes;
 }
+
+std::vector<int> fixturedraws(const std::string &name) {
+  std::istringstream lines(fixture(name));
+  std::vector<int> draws;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    for (std::string word; words >> word;) {
+      char *end;
+      long draw = strtol(word.c_str(), &end, 10);
+      if (*end != '\0' || draw < 0 || draw > RAND_MAX) {
+        ADD_FAILURE() << name << ": " << word << " is no draw of rand()";
+        continue;
+      }
+      draws.push_back((int)draw);
+    }
+  }
+  return draws;
+}
+
+std::vector<int> startdraws() { return fixturedraws("start.draws"); }
 
 }  // namespace harness
 
@@ -510,6 +535,7 @@ int __wrap_rand(void) {
     draws.pop_front();
     return d;
   }
+  rec.draws_ran_out = true;
   return __real_rand();
 }
 

@@ -61,6 +61,7 @@ struct Record {
   // "execl PATH ARGS".
   std::vector<std::string> handover;
   int draws = 0;                // calls of rand
+  bool draws_ran_out = false;   // a call of rand found no scripted draw left
   std::vector<unsigned> seeds;  // calls of srand
   int drains = 0;               // completed event drains
   int drains_since_flip = 0;
@@ -200,8 +201,15 @@ std::string walled(char inside);
 // The offset of cell (x, y) in a level file.
 inline int cellat(int x, int y) { return 20 * (y - 1) + (x - 1); }
 
-// The draws of start-up that set the ghosts aside: the seed's draw, ghost 1
-// on (12, 17) heading along x, the other seven on (2, 2), and level file 1.
+// A file of tests/fixtures, as it is.
+std::string fixture(const std::string &name);
+// A list of random draws in tests/fixtures: numbers apart by spaces or
+// lines, and comments from # to the end of the line.
+std::vector<int> fixturedraws(const std::string &name);
+
+// The draws of start-up that set the ghosts aside (start.draws): the
+// seed's draw, ghost 1 on (12, 17) heading along x, the other seven on
+// (2, 2), and level file 1.
 std::vector<int> startdraws();
 
 }  // namespace harness

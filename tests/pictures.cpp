@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace pictures {
 namespace {
@@ -118,13 +120,28 @@ bool load(const std::string &path, Pixels &pixels, std::string *error) {
   return true;
 }
 
-bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat) {
+Steps tolerance(const std::string &blitter) {
+  std::string path = std::string(BLOBMAZE_REFERENCE_DIR) + "/tolerance.txt";
+  std::ifstream in(path);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string name;
+    Steps steps;
+    if (fields >> name && name == blitter && fields >> steps.lowest >> steps.highest)
+      return steps;
+  }
+  ADD_FAILURE() << path << " has no line for " << blitter;
+  return Steps();
+}
+
+bool allowed(uint16_t reference, uint16_t pixel, bool blended, const Steps &steps) {
   if (pixel == reference) return true;
-  if (!compat || !blended) return false;
+  if (!blended) return false;
   const int shift[] = {11, 5, 0}, mask[] = {31, 63, 31};
   for (int c = 0; c < 3; c++) {
     int step = ((pixel >> shift[c]) & mask[c]) - ((reference >> shift[c]) & mask[c]);
-    if (step < -1 || step > 1) return false;
+    if (step < steps.lowest || step > steps.highest) return false;
   }
   return true;
 }
@@ -136,7 +153,7 @@ bool sdl12compat() {
 }
 
 int differing(const Pixels &reference, const Pixels &drawn, const Blends &blended) {
-  static const bool compat = sdl12compat();
+  static const Steps steps = tolerance(sdl12compat() ? "sdl12-compat" : "classic");
   size_t n = reference.size() > drawn.size() ? reference.size() : drawn.size();
   int count = 0;
   for (size_t i = 0; i < n; i++) {
@@ -145,7 +162,7 @@ int differing(const Pixels &reference, const Pixels &drawn, const Blends &blende
       continue;
     }
     bool blend = i < blended.size() && blended[i];
-    count += !allowed(reference[i], drawn[i], blend, compat);
+    count += !allowed(reference[i], drawn[i], blend, steps);
   }
   return count;
 }
@@ -154,16 +171,43 @@ std::string reference(const std::string &name) {
   return std::string(BLOBMAZE_REFERENCE_DIR) + "/" + name + ".png";
 }
 
+std::string blendsof(const std::string &reference) {
+  return reference.substr(0, reference.rfind(".png")) + ".blends.png";
+}
+
+namespace {
+
+// The blends as a picture: white where a blend drew.
+Pixels blendpicture(const Blends &blended) {
+  Pixels picture(blended.size());
+  for (size_t i = 0; i < blended.size(); i++) picture[i] = blended[i] ? 0xFFFF : 0;
+  return picture;
+}
+
+}  // namespace
+
 ::testing::AssertionResult matches(const Pixels &drawn, const std::string &reference,
                                    const std::string &dir, const Blends &blended) {
   if (getenv("BLOBMAZE_UPDATE_REFERENCE")) {
     if (!save(drawn, reference))
       return ::testing::AssertionFailure() << "could not write " << reference;
+    if (!blended.empty() && !save(blendpicture(blended), blendsof(reference)))
+      return ::testing::AssertionFailure() << "could not write " << blendsof(reference);
     return ::testing::AssertionSuccess() << "rewrote " << reference;
   }
   Pixels want;
   std::string why;
   if (!load(reference, want, &why)) return ::testing::AssertionFailure() << why;
+  if (!blended.empty()) {
+    // The web page's test reads them, to know where its canvas may blend
+    // otherwise.
+    Pixels marked;
+    if (!load(blendsof(reference), marked, &why))
+      return ::testing::AssertionFailure() << why;
+    if (marked != blendpicture(blended))
+      return ::testing::AssertionFailure()
+             << "the pixels a blend drew are not those marked in " << blendsof(reference);
+  }
   int count = differing(want, drawn, blended);
   if (count == 0) return ::testing::AssertionSuccess();
   std::string path =

@@ -31,11 +31,16 @@ bool load(const std::string &path, Pixels &pixels, std::string *error = nullptr)
 // Which pixels a blend drew last (1), beside a picture; empty for none.
 using Blends = std::vector<uint8_t>;
 
-// Whether a pixel drawn stands for the reference's.  Classic SDL 1.2 draws
-// the references exactly.  sdl12-compat rounds the blend of a keyed picture
-// with alpha (glyphs, ghosts) differently: there, and only where a blend
-// drew the pixel, each channel may be one RGB565 step off.
-bool allowed(uint16_t reference, uint16_t pixel, bool blended, bool compat);
+// How many RGB565 steps a channel of a pixel that a blend drew may be off
+// the reference's, for a blitter ("classic", "sdl12-compat", "canvas"), as
+// tests/reference/tolerance.txt has it.  Every other pixel is exact.
+struct Steps {
+  int lowest = 0, highest = 0;
+};
+Steps tolerance(const std::string &blitter);
+
+// Whether a pixel drawn stands for the reference's.
+bool allowed(uint16_t reference, uint16_t pixel, bool blended, const Steps &steps);
 // Whether the SDL running is sdl12-compat.
 bool sdl12compat();
 
@@ -45,11 +50,16 @@ int differing(const Pixels &reference, const Pixels &drawn, const Blends &blende
 
 // The path of the reference picture of that name.
 std::string reference(const std::string &name);
+// The path of the picture beside a reference that marks where blends drew
+// (NAME.blends.png: white there, black elsewhere).
+std::string blendsof(const std::string &reference);
 
-// Compares a picture drawn with the PNG file at reference.  When they
-// differ, the picture drawn is written into dir (the test's own folder)
-// under the reference's file name, and the message says where.  With
-// BLOBMAZE_UPDATE_REFERENCE set, the reference is rewritten instead.
+// Compares a picture drawn with the PNG file at reference, and, when it
+// comes with the pixels a blend drew, those with the ones marked beside
+// the reference.  When they differ, the picture drawn is written into dir
+// (the test's own folder) under the reference's file name, and the message
+// says where.  With BLOBMAZE_UPDATE_REFERENCE set, the reference (and its
+// blends) is rewritten instead.
 ::testing::AssertionResult matches(const Pixels &drawn, const std::string &reference,
                                    const std::string &dir, const Blends &blended = {});
 

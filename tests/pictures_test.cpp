@@ -202,26 +202,35 @@ TEST(ReferencePictures, WhatIsNotTheScreensPicture) {
   }
 }
 
-// What a reference picture allows besides the exact pixel: on sdl12-compat,
-// a blended pixel (a glyph or a ghost over what was there) one RGB565 step
-// off in each channel, as that library rounds; nothing else, anywhere.
-TEST(ReferencePictures, AllowOnlyTheBlendRoundingOfSdl12Compat) {
+// What a reference picture allows besides the exact pixel
+// (tests/reference/tolerance.txt): a blended pixel (a glyph or a ghost over
+// what was there) one RGB565 step off in each channel on sdl12-compat, as
+// that library rounds, and one step darker on the web page's canvas;
+// nothing on classic SDL, nor anywhere a blend did not draw.
+TEST(ReferencePictures, AllowOnlyTheBlendRoundingOfOtherBlitters) {
   struct Case {
     const char *name;
+    const char *blitter;
     uint16_t reference, pixel;
-    bool blended, compat, allowed;
+    bool blended, allowed;
   } cases[] = {
-      {"exact", 0xCE59, 0xCE59, false, false, true},
-      {"a blend rounded down, classic SDL", 0xCE59, 0xC638, true, false, false},
-      {"a blend rounded down", 0xCE59, 0xC638, true, true, true},
-      {"a blend rounded up in red only", 0xC638, 0xCE38, true, true, true},
-      {"a step where no blend drew", 0xCE59, 0xC638, false, true, false},
-      {"two steps of green", 0xCE59, 0xCE19, true, true, false},
-      {"two steps of red", 0xCE59, 0xBE59, true, true, false},
-      {"another colour", 0xCE59, 0x2945, true, true, false},
+      {"exact", "classic", 0xCE59, 0xCE59, false, true},
+      {"a blend rounded down, classic SDL", "classic", 0xCE59, 0xC638, true, false},
+      {"a blend rounded down", "sdl12-compat", 0xCE59, 0xC638, true, true},
+      {"a blend rounded up in red only", "sdl12-compat", 0xC638, 0xCE38, true, true},
+      {"a step where no blend drew", "sdl12-compat", 0xCE59, 0xC638, false, false},
+      {"two steps of green", "sdl12-compat", 0xCE59, 0xCE19, true, false},
+      {"two steps of red", "sdl12-compat", 0xCE59, 0xBE59, true, false},
+      {"another colour", "sdl12-compat", 0xCE59, 0x2945, true, false},
+      {"a blend one step darker on the canvas", "canvas", 0xCE59, 0xC638, true, true},
+      {"a blend one step lighter on the canvas", "canvas", 0xC638, 0xCE59, true, false},
+      {"a step on the canvas where no blend drew", "canvas", 0xCE59, 0xC638, false,
+       false},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(pictures::allowed(c.reference, c.pixel, c.blended, c.compat), c.allowed)
+    EXPECT_EQ(pictures::allowed(c.reference, c.pixel, c.blended,
+                                pictures::tolerance(c.blitter)),
+              c.allowed)
         << c.name;
 }
 

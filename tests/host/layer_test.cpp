@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -584,6 +586,63 @@ TEST(Signals, IgnoredOnesStayIgnored) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
   SDL_Quit();
   sigaction(SIGHUP, &was, NULL);
+}
+
+// Asked for it (BLOBMAZE_REPORT), the host tells a test what the game has
+// seen, a line for each change: its pictures and its waits for a button,
+// the buttons it has read, the sound switch, the pause and the window.  A
+// file that cannot be written is told of, and the game plays without.
+TEST_F(Window, ReportsWhatTheGameHasSeen) {
+  char path[] = "/tmp/blobmaze-report-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  desktop_w = 1024;
+  desktop_h = 768;
+  setenv("BLOBMAZE_REPORT", path, 1);
+  ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  unsetenv("BLOBMAZE_REPORT");
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  drawandflip(screen);
+  drain();
+  drain();  // no new picture since the last drain: the game waits
+  press(SDLK_RIGHT);
+  drain();
+  tap(SDLK_q);
+  drain();  // the press of the sound button, and the switch turned off
+  release(SDLK_RIGHT);
+  drain();
+  rests.clear();
+  atrest = [](int rest) {
+    if (rest == 2) tap(SDLK_p);
+  };
+  tap(SDLK_p);
+  drain();
+  atrest = nullptr;
+  tap(SDLK_F11);
+  drain();
+  drawandflip(screen);
+
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  unlink(path);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "frames 1", "waiting 0", "paused 0", "sound 1", "held",
+                       "window 768 384", "fullscreen 0", "waiting 1", "held 6",
+                       "held 6 113", "sound 0", "held 6", "held", "paused 1", "paused 0",
+                       "window 1024 768", "fullscreen 1", "frames 2", "waiting 0"}));
+
+  setenv("BLOBMAZE_REPORT", "/nowhere/report", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "blobmaze: BLOBMAZE_REPORT=/nowhere/report: No such file or directory; no "
+            "report\n");
+  unsetenv("BLOBMAZE_REPORT");
+  ASSERT_NE(open(), nullptr);
+  drain();
 }
 
 // SDL starts whether or not the sound can; the mixer that finds no device

@@ -204,6 +204,7 @@ TEST(Texts, NameEveryOptionAndSetting) {
                                     "--version",
                                     "BLOBMAZE_SCALE",
                                     "BLOBMAZE_FULLSCREEN",
+                                    "BLOBMAZE_REPORT",
                                     "SDL_VIDEODRIVER"};
   for (const input::PadSetting &s : input::pad_settings) names.push_back(s.name);
 

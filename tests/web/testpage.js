@@ -1,7 +1,8 @@
 // The test build's hold on the game in the page (with testmode.cpp), taken
 // when the page's address asks for it:
 //   test           frames run only when the test lets them
-//   draws=1,2,...  the random draws, used before the C library's own
+//   draws=1,2,...  the random draws, used before the C library's own (which
+//                  the test never needs: ranOut says it ran out)
 //   time=N         what the clock of the seed reads
 //   level=...      the 400 cells put into all four level files
 // tools/web.sh loads this after web/page.js in the test build alone; the
@@ -23,6 +24,7 @@
     waiting: false,
     waits: 0,
     flips: 0,
+    sound: undefined,  // the sound switch, as the web host last showed it
     draw: function () {
       if (this.used < this.draws.length) return this.draws[this.used++];
       this.ranOut = true;
@@ -36,13 +38,18 @@
     },
   };
 
-  // The page's own notes of pictures shown and waits for a button, which
-  // tell the test where the game is.
+  // The page's own notes of pictures shown, waits for a button and the
+  // sound switch, which tell the test where the game is.
   var flipped = Module.noteFlip;
   Module.noteFlip = function () {
     flipped();
     test.flips++;
     test.waiting = false;
+  };
+  var shown = Module.showSound;
+  Module.showSound = function (on) {
+    shown(on);
+    test.sound = on;
   };
   var waited = Module.noteWait;
   Module.noteWait = function () {
