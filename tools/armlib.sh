@@ -81,7 +81,7 @@ arm_tools() {
 # zlib's.
 arm_runtime_packages="libc6 libgcc-s1 libstdc++6 libpng16-16 libsdl1.2debian libsdl-image1.2
   libsdl-mixer1.2 busybox"
-arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev
+arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev linux-libc-dev
   libgtest-dev"
 # Tools and data that the closure drags in and nothing here links or runs.
 arm_unused_packages="dpkg tar sysvinit-utils lsb-base readline-common timgm6mb-soundfont xkb-data"
