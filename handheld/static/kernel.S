@@ -62,7 +62,6 @@ CALL(getdents, 141)
 CALL6(select, 142)
 CALL(sched_yield, 158)
 CALL(nanosleep, 162)
-CALL(exit_group, 248)
 
 @ The signal handlers return through here (SA_RESTORER), so that nothing
 @ depends on where the kernel would put its own return code.

@@ -4,6 +4,7 @@
 // newlib's headers are patched to the kernel's own open flags, signal
 // numbers and glibc's struct stat, so most calls pass straight through.
 #include "linux.h"
+#include "threads.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -275,8 +276,8 @@ int execl(const char *path, const char *arg, ...) {
 }
 
 void _exit(int status) {
-  // exit_group ends every thread; a 2.4 kernel has only exit.
-  sys_exit_group(status);
+  // A 2.4 kernel's exit ends the calling thread alone.
+  handheld_threads_end();
   for (;;) sys_exit(status);
 }
 

@@ -12,7 +12,6 @@ struct kernel_stat;
 struct kernel_sigaction;
 
 int sys_exit(int status);
-int sys_exit_group(int status);
 int sys_read(int fd, void *buf, unsigned count);
 int sys_write(int fd, const void *buf, unsigned count);
 int sys_open(const char *path, int flags, int mode);

@@ -29,6 +29,7 @@ struct thread {
   void (*run)(void *);
   void *arg;
   char *stack;  // NULL: the slot is free
+  int id;       // the kernel's
 };
 static struct thread threads[MAX_THREADS + 1];  // [0] is the first thread
 
@@ -69,6 +70,7 @@ int handheld_thread_start(void (*run)(void *), void *arg) {
   threads[i].arg = arg;
   // kernel.S's sys_clone sets done, the first word of the slot, last.
   id = sys_clone(THREAD_FLAGS, threads[i].stack + STACK_SIZE, thread_main, &threads[i]);
+  threads[i].id = id;
   if (id < 0) {
     free(threads[i].stack);
     threads[i].stack = NULL;
@@ -83,6 +85,12 @@ void handheld_thread_wait(int i) {
   while (!threads[i].done) handheld_yield();
   free(threads[i].stack);
   threads[i].stack = NULL;
+}
+
+void handheld_threads_end(void) {
+  int i;
+  for (i = 1; i <= MAX_THREADS; i++)
+    if (threads[i].stack && !threads[i].done) sys_kill(threads[i].id, 9);
 }
 
 void handheld_yield(void) {

@@ -27,6 +27,10 @@ int handheld_thread_start(void (*run)(void *), void *arg);
 // Waits until that thread has ended, and frees its stack.
 void handheld_thread_wait(int thread);
 
+// Ends the threads still running, as the program ends: SDL ends its
+// own first, so this is for a program that ends in the middle.
+void handheld_threads_end(void);
+
 // Gives the processor to another thread for a moment.
 void handheld_yield(void);
 
