@@ -51,7 +51,8 @@ for object in main.o main-apcs.o; do
   "$triplet-objcopy" --strip-debug -R .ARM.attributes -R .comment -R .note.GNU-stack \
     "$arm_build/$object" "$out/$object" || arm_die "cannot strip $object"
   left=$("$triplet-readelf" -SW "$out/$object" |
-    grep -oE '\.(debug_[a-z_]+|ARM\.attributes|comment|note\.GNU-stack)' | sort -u | paste -sd' ')
+    grep -oE '\.(debug_[a-z_]+|ARM\.attributes|comment|note\.GNU-stack)' | sort -u | paste -sd' ' ||
+    true)
   [ -z "$left" ] || arm_die "$object still has $left"
 done
 
