@@ -14,12 +14,14 @@ static void read_rw(png_structp png, png_bytep data, png_size_t length) {
   if (SDL_RWread(src, data, 1, (int)length) != (int)length) png_error(png, "short read");
 }
 
-SDL_Surface *IMG_Load_RW(SDL_RWops *src, int freesrc) {
+static SDL_Surface *load(SDL_RWops *volatile src, int freesrc) {
   png_structp png;
   png_infop info;
   png_uint_32 width, height;
-  int depth, colour, interlace, channels, key = -1, y;
-  Uint32 rmask = 0, gmask = 0, bmask = 0, amask = 0;
+  int depth, colour, interlace, channels, y;
+  /* Set after setjmp, read after a longjmp: kept in memory. */
+  volatile int key = -1;
+  volatile Uint32 rmask = 0, gmask = 0, bmask = 0, amask = 0;
   SDL_Surface *volatile surface = NULL;
   png_bytep *volatile rows = NULL;
 
@@ -108,6 +110,8 @@ done:
   if (freesrc) SDL_RWclose(src);
   return surface;
 }
+
+SDL_Surface *IMG_Load_RW(SDL_RWops *src, int freesrc) { return load(src, freesrc); }
 
 SDL_Surface *IMG_Load(const char *file) {
   return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1);

@@ -4,7 +4,6 @@
 // newlib's headers are patched to the kernel's own open flags, signal
 // numbers and glibc's struct stat, so most calls pass straight through.
 #include "linux.h"
-#include "threads.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -22,6 +21,8 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "threads.h"
 
 extern char **environ;
 

@@ -38,7 +38,8 @@ static void translated(qemu_plugin_id_t id, struct qemu_plugin_tb *tb) {
   (void)id;
   for (i = 0; i < n; i++) {
     struct qemu_plugin_insn *insn = qemu_plugin_tb_get_insn(tb, i);
-    qemu_plugin_register_vcpu_insn_exec_inline(insn, QEMU_PLUGIN_INLINE_ADD_U64, &count, 1);
+    qemu_plugin_register_vcpu_insn_exec_inline(insn, QEMU_PLUGIN_INLINE_ADD_U64, &count,
+                                               1);
     if (qemu_plugin_insn_vaddr(insn) == flip)
       qemu_plugin_register_vcpu_insn_exec_cb(insn, at_flip, QEMU_PLUGIN_CB_NO_REGS, NULL);
   }
