@@ -26,7 +26,9 @@ void SDL_SYS_SetupThread(void) {
   sigprocmask(SIG_BLOCK, &all, NULL);
 }
 
-Uint32 SDL_ThreadID(void) { return (Uint32)handheld_thread(); }
+/* Never 0: SDL's generic mutexes take an owner of 0 for none, and would
+   let the first thread through a mutex that another thread holds. */
+Uint32 SDL_ThreadID(void) { return (Uint32)handheld_thread() + 1; }
 
 void SDL_SYS_WaitThread(SDL_Thread *thread) { handheld_thread_wait(thread->handle); }
 
