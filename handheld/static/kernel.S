@@ -5,7 +5,8 @@
 @ built for EABI knows.
 @
 @ Each sys_NAME returns the kernel's answer as it is; linux.c turns
-@ errors into errno.
+@ errors into errno.  Each is a section of its own, so that a program
+@ carries only the calls it makes (the game's tests make a few more).
 
 	.text
 	.arm
@@ -14,6 +15,7 @@
 
 @ Up to four arguments, in r0-r3 already.
 #define CALL(name, number) \
+	.section .text.sys_##name, "ax", %progbits; \
 	.global sys_##name; \
 	.type sys_##name, %function; \
 sys_##name: \
@@ -23,6 +25,7 @@ sys_##name: \
 
 @ Five or six arguments: the fifth and sixth come on the stack.
 #define CALL6(name, number) \
+	.section .text.sys_##name, "ax", %progbits; \
 	.global sys_##name; \
 	.type sys_##name, %function; \
 sys_##name: \
@@ -45,23 +48,32 @@ CALL(chdir, 12)
 CALL(lseek, 19)
 CALL(getpid, 20)
 CALL(access, 33)
-CALL(dup, 41)
 CALL(kill, 37)
+CALL(mkdir, 39)
+CALL(rmdir, 40)
+CALL(dup, 41)
 CALL(brk, 45)
 CALL(geteuid, 49)
 CALL(ioctl, 54)
 CALL(fcntl, 55)
+CALL(dup2, 63)
 CALL(sigaction, 67)
 CALL(gettimeofday, 78)
+CALL(symlink, 83)
+CALL(readlink, 85)
 CALL(mmap, 90)
 CALL(munmap, 91)
 CALL(stat, 106)
+CALL(lstat, 107)
 CALL(fstat, 108)
 CALL(sigprocmask, 126)
 CALL(getdents, 141)
 CALL6(select, 142)
 CALL(sched_yield, 158)
 CALL(nanosleep, 162)
+CALL(getcwd, 183)
+
+	.text
 
 @ The signal handlers return through here (SA_RESTORER), so that nothing
 @ depends on where the kernel would put its own return code.

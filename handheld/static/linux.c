@@ -90,6 +90,45 @@ int _unlink(const char *path) { return unlink(path); }
 int access(const char *path, int mode) { return answer(sys_access(path, mode)); }
 int chdir(const char *path) { return answer(sys_chdir(path)); }
 int dup(int fd) { return answer(sys_dup(fd)); }
+
+// Folders, links, the working folder and dup2: the game makes none of
+// these calls; its tests do, to lay out and clear away folders of data
+// and to catch what the game writes to its streams.
+int dup2(int fd, int to) { return answer(sys_dup2(fd, to)); }
+int mkdir(const char *path, mode_t mode) { return answer(sys_mkdir(path, (int)mode)); }
+int _mkdir(const char *path, mode_t mode) { return mkdir(path, mode); }
+int rmdir(const char *path) { return answer(sys_rmdir(path)); }
+// As glibc's: an empty folder goes as well as a file.
+int remove(const char *path) {
+  int result = sys_unlink(path);
+  if (result == -21 /* EISDIR */) result = sys_rmdir(path);
+  return answer(result);
+}
+// What a 2.4 kernel can do of unlinkat: names from the working folder.
+int unlinkat(int dir, const char *path, int flags) {
+  if (dir != AT_FDCWD) {
+    errno = ENOSYS;
+    return -1;
+  }
+  return flags & AT_REMOVEDIR ? rmdir(path) : unlink(path);
+}
+int symlink(const char *target, const char *path) {
+  return answer(sys_symlink(target, path));
+}
+ssize_t readlink(const char *path, char *buf, size_t size) {
+  return answer(sys_readlink(path, buf, size));
+}
+char *getcwd(char *buf, size_t size) {
+  if (answer(sys_getcwd(buf, size)) < 0) return NULL;
+  return buf;
+}
+long pathconf(const char *path, int name) {
+  (void)path;
+  if (name == _PC_PATH_MAX) return 4096;
+  if (name == _PC_NAME_MAX) return 255;
+  errno = EINVAL;
+  return -1;
+}
 int fcntl(int fd, int cmd, ...) {
   va_list ap;
   long arg;
@@ -148,6 +187,10 @@ int stat(const char *path, struct stat *st) {
   return stat_answer(sys_stat(path, &k), &k, st);
 }
 int _stat(const char *path, struct stat *st) { return stat(path, st); }
+int lstat(const char *path, struct stat *st) {
+  struct kernel_stat k;
+  return stat_answer(sys_lstat(path, &k), &k, st);
+}
 
 int tcgetattr(int fd, struct termios *t) { return ioctl(fd, TCGETS, t); }
 int tcsetattr(int fd, int when, const struct termios *t) {
@@ -250,6 +293,31 @@ int usleep(useconds_t us) {
   return nanosleep(&t, NULL);
 }
 int sched_yield(void) { return answer(sys_sched_yield()); }
+
+// Random bytes, for the C++ library's std::random_device (the tests draw
+// their seeds from it): a 2.4 kernel has no getrandom call, but has
+// /dev/urandom.
+int getentropy(void *buf, size_t length) {
+  int fd, got;
+  size_t done = 0;
+  if (length > 256) {
+    errno = EIO;
+    return -1;
+  }
+  fd = open("/dev/urandom", O_RDONLY);
+  if (fd < 0) return -1;
+  while (done < length) {
+    got = read(fd, (char *)buf + done, length - done);
+    if (got <= 0) {
+      close(fd);
+      errno = EIO;
+      return -1;
+    }
+    done += (size_t)got;
+  }
+  close(fd);
+  return 0;
+}
 
 // ---------------------------------------------------------------------
 // Processes and signals.
