@@ -1,8 +1,8 @@
-/* IMG_Load for the handheld's program: PNG files through libpng, into
-   surfaces of the same kind SDL_image 1.2 makes of them (RGB as 24 bits,
-   with alpha as 32, palettes and grey as 8 bits with their palette, a
-   single transparent colour as the colour key), so that the game's
-   pictures convert to the screen exactly as with SDL_image. */
+/* IMG_Load for the handheld's program: PNG files through libpng (and BMP through SDL),
+   into surfaces of the same kind SDL_image 1.2 makes of them (RGB as 24 bits, with alpha
+   as 32, palettes and grey as 8 bits with their palette, a single transparent colour as
+   the colour key), so that the game's pictures convert to the screen exactly as with
+   SDL_image. */
 #include <png.h>
 #include <setjmp.h>
 #include <stdlib.h>
@@ -111,7 +111,21 @@ done:
   return surface;
 }
 
-SDL_Surface *IMG_Load_RW(SDL_RWops *src, int freesrc) { return load(src, freesrc); }
+/* SDL_image tells the kinds of picture apart by their first bytes, not
+   by their names: a Windows bitmap, which SDL itself reads, loads here
+   too, whatever it is called. */
+static int isbmp(SDL_RWops *src) {
+  char magic[2];
+  int start = SDL_RWtell(src);
+  int is = SDL_RWread(src, magic, 1, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
+  SDL_RWseek(src, start, RW_SEEK_SET);
+  return is;
+}
+
+SDL_Surface *IMG_Load_RW(SDL_RWops *src, int freesrc) {
+  if (src && isbmp(src)) return SDL_LoadBMP_RW(src, freesrc);
+  return load(src, freesrc);
+}
 
 SDL_Surface *IMG_Load(const char *file) {
   return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1);
