@@ -13,15 +13,18 @@
 #   blobmaze-handheld.zip   the folder for the memory card: the program, its
 #                           launcher for the menu, the controls and the data
 #
+# and runs the game's own tests, built on the same libraries and main.o,
+# on qemu's ARMv4T model.
+#
 # docs/HANDHELD.md says what each is for and how to link the objects with
 # the handheld's own toolchain.
 #
 # Usage, as root on Debian 12, from anywhere: tools/handheld.sh
 # It installs the cross compilers and qemu when they are missing, and makes
 # (or reuses) the ARM libraries in build-arm/armel/, where the cross build
-# is too, and the static program's sources and libraries in
-# build-arm/static/ (tools/staticlib.sh).  It exits non-zero, saying why,
-# if anything fails.
+# is too, and the static program's sources and libraries, and the tests
+# built on them, in build-arm/static/ (tools/staticlib.sh).  It exits
+# non-zero, saying why, if anything fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -33,14 +36,16 @@ out=$top/build-handheld
 jobs=$(nproc 2>/dev/null || echo 2)
 
 arm_say "tools on this machine"
-arm_tools armel -- unzip gcc-arm-none-eabi dpkg-dev
+arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest \
+  dpkg-dev
 
 arm_say "the ARM libraries"
 arm_make_sysroot armel
 
 arm_say "configure and build the objects"
 # The zip holds the static program, made below from these objects.
-arm_configure armel -DBLOBMAZE_HANDHELD_PROGRAM="$out/blobmaze"
+arm_configure armel -DBLOBMAZE_HANDHELD_PROGRAM="$out/blobmaze" \
+  -DBLOBMAZE_HANDHELD_TESTS="$static_build/blobmaze_tests"
 cmake --build "$arm_build" -j "$jobs" --target gameobject legacyobject blobmaze-handheld ||
   arm_die "build failed"
 mkdir -p "$out"
@@ -69,7 +74,9 @@ arm_say "the handheld's own program: sources"
 static_fetch
 arm_say "the handheld's own program: newlib"
 static_build_newlib
-arm_say "the handheld's own program: SDL, SDL_mixer, libpng, zlib and main.o"
+arm_say "the handheld's own program: libstdc++ for the game's tests"
+static_build_stdcxx
+arm_say "the handheld's own program and the game's tests: SDL, SDL_mixer, libpng, zlib and main.o"
 static_build_program "$out/main.o"
 cp "$static_build/blobmaze" "$out/blobmaze"
 bash tests/handheld/check_program.sh "$out/blobmaze" || arm_die "the program is not for the handheld"
@@ -78,7 +85,7 @@ arm_say "the package"
 cmake --build "$arm_build" -j "$jobs" --target handheldzip || arm_die "packing failed"
 cp "$arm_build/blobmaze-handheld.zip" "$out/"
 
-arm_say "the tests of the checks, the program and the package"
+arm_say "the tests of the checks, the program, the package, and the game's own on ARMv4T"
 (cd "$arm_build" && ctest -L handheld --output-on-failure) || arm_die "see above"
 
 arm_say "build-handheld/"
