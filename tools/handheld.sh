@@ -36,7 +36,7 @@ out=$top/build-handheld
 jobs=$(nproc 2>/dev/null || echo 2)
 
 arm_say "tools on this machine"
-arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest \
+arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest gdb-multiarch \
   dpkg-dev
 
 arm_say "the ARM libraries"

@@ -8,7 +8,14 @@ handheld runs it, with SDL's dummy video and disk sound drivers:
   (BLOBMAZE_BUTTON_DEVICE): start, then each direction in turn until
   the dude has eaten blobs, then quit; the sound it wrote holds the blob
   sound, sample for sample, only after start was pressed;
-- SIGTERM on the start screen ends it, cleanly, every time of 50.
+- SIGTERM on the start screen ends it, cleanly, every time of 50;
+- and so does a SIGTERM that comes at either moment when SDL's event
+  queue lock is taken but has no owner's name on it (just taken, or
+  just being given back).  Sent at random, a SIGTERM almost never comes
+  then: the program is stopped there under qemu's debugger stub
+  (gdb-multiarch), found by the program's own symbols, and the signal
+  sent while it waits.  SDL 1.2's own handler would push the quit event
+  from there, wait for the lock forever, and never end.
 
     static_program_test.py QEMU PROGRAM TOP_DIR
 """
@@ -40,7 +47,7 @@ class Game:
     """The program in a folder of its own with the game's data, its
     system calls logged by qemu, its sound written to a file."""
 
-    def __init__(self, work):
+    def __init__(self, work, audio="disk", debugger=None):
         self.work = work
         for data in ("levels", "gfx", "sounds"):
             link = os.path.join(work, data)
@@ -56,13 +63,15 @@ class Game:
         env = {
             "PATH": "/usr/bin:/bin",
             "SDL_VIDEODRIVER": "dummy",
-            "SDL_AUDIODRIVER": "disk",
+            "SDL_AUDIODRIVER": audio,
             "SDL_DISKAUDIOFILE": self.sound,
             "SDL_DISKAUDIODELAY": "20",
             "BLOBMAZE_BUTTON_DEVICE": self.buttons,
         }
+        # With a debugger, qemu waits for it at the first instruction.
+        stub = ["-g", debugger] if debugger else []
         self.process = subprocess.Popen(
-            [QEMU, "-cpu", "ti925t", "-d", "strace", "-D", self.log, PROGRAM],
+            [QEMU, "-cpu", "ti925t", "-d", "strace", "-D", self.log] + stub + [PROGRAM],
             cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
     def press(self, *bits):
@@ -173,10 +182,100 @@ def sigterms(work, times):
           " within %.1f s" % (times, times, slowest))
 
 
+def symbols():
+    """The program's symbols: name -> (address, size)."""
+    out = subprocess.run(["arm-none-eabi-nm", "-S", PROGRAM], capture_output=True,
+                         text=True, check=True).stdout
+    found = {}
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) == 4:
+            found[fields[3]] = (int(fields[0], 16), int(fields[1], 16))
+    return found
+
+
+def calls(function, callee, table):
+    """The addresses of function's calls of callee, each with the address
+    of the instruction after it."""
+    start, size = table[function]
+    out = subprocess.run(["arm-none-eabi-objdump", "-d", "--no-show-raw-insn",
+                          "--start-address=%#x" % start, "--stop-address=%#x" % (start + size),
+                          PROGRAM], capture_output=True, text=True, check=True).stdout
+    return [(int(line.split(":")[0], 16), int(line.split(":")[0], 16) + 4)
+            for line in out.splitlines() if "<%s>" % callee in line]
+
+
+def sigterm_inside_the_event_lock(work):
+    """A SIGTERM at each moment that SDL's event queue lock is taken with
+    no owner noted on it, timed there with the debugger."""
+    table = symbols()
+    wanted = ("SDL_EventQ", "eventdrain", "SDL_mutexP", "SDL_mutexV")
+    missing = [name for name in wanted if name not in table]
+    waits = calls("SDL_mutexP", "SDL_SemWait", table) if not missing else []
+    posts = calls("SDL_mutexV", "SDL_SemPost", table) if not missing else []
+    if missing or len(waits) != 1 or len(posts) != 1:
+        fail("cannot find SDL's event queue lock in the program: symbols %s missing, "
+             "%d semaphore waits in SDL_mutexP, %d posts in SDL_mutexV"
+             % (missing, len(waits), len(posts)))
+        return
+    debugger = shutil.which("gdb-multiarch")
+    if not debugger:
+        fail("no gdb-multiarch (Debian: gdb-multiarch)")
+        return
+    # SDL's mutex: recursion count, owner, semaphore; the semaphore (ours,
+    # SDL_syssem.c): its lock's three words, then the count.  Taken with
+    # no owner: the owner is 0 and the count 0.
+    lock = "*(int *)%#x" % table["SDL_EventQ"][0]
+    unowned = "*(int *)(%s + 4) == 0 && *(int *)(*(int *)(%s + 8) + 12) == 0" % (lock, lock)
+    moments = [("just taken", waits[0][1]), ("being given back", posts[0][0])]
+    for moment, address in moments:
+        stub = os.path.join(work, "debugger")
+        if os.path.exists(stub):
+            os.remove(stub)
+        # An audio driver that SDL has not got: the game goes on without
+        # sound, on one thread, since qemu's debugger stub does not follow
+        # a second one well.
+        game = Game(work, audio="none", debugger=stub)
+        # From the start screen's event pump on, stop there and go on
+        # with a SIGTERM, as if it had come that moment.
+        commands = ["set pagination off", "target remote " + stub,
+                    "break *%#x" % table["eventdrain"][0], "continue", "delete",
+                    "break *%#x if %s" % (address, unowned), "continue", "delete",
+                    "signal SIGTERM"]
+        for _ in range(200):
+            if os.path.exists(stub):
+                break
+            time.sleep(0.05)
+        with tempfile.TemporaryFile("w+") as log:
+            session = subprocess.Popen(
+                [debugger, "-batch", "-nx"] + [a for c in commands for a in ("-ex", c)],
+                stdout=log, stderr=subprocess.STDOUT)
+            try:
+                session.wait(60)
+            except subprocess.TimeoutExpired:
+                session.kill()
+                session.wait()
+            log.seek(0)
+            said = log.read()
+        status = game.end(1)
+        if "Breakpoint 2," not in said:
+            fail("SDL's event queue lock %s was never reached: %s" % (moment, said[-1500:]))
+        elif status is None:
+            fail("still running 60 s after a SIGTERM that came with the event queue lock "
+                 "%s: the signal handler waits for the lock" % moment)
+        elif status != 0:
+            fail("a SIGTERM with the event queue lock %s ended it with status %d: %s"
+                 % (moment, status, game.output()[-2000:]))
+        else:
+            print("PASS: a SIGTERM with SDL's event queue lock %s ended the game, status 0"
+                  % moment)
+
+
 work = tempfile.mkdtemp(prefix="blobmaze-static-")
 try:
     scripted_game(work)
     sigterms(work, 50)
+    sigterm_inside_the_event_lock(work)
 finally:
     shutil.rmtree(work, ignore_errors=True)
 sys.exit(1 if failures else 0)
