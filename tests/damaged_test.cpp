@@ -8,10 +8,18 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
+
+// Whether programs can be run (harness.h: canrunprograms), and sockets
+// made: everywhere but on the handheld's own C library.
+#ifndef BLOBMAZE_PROGRAMS
+#define BLOBMAZE_PROGRAMS 1
+#endif
+#if BLOBMAZE_PROGRAMS
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -306,6 +314,9 @@ const char *const datafiles[] = {
 // Makes a socket file at path, then lets it be: nothing listens.  Bound
 // from its own folder, as a socket's name is short.
 void makesocket(const std::string &path) {
+#if !BLOBMAZE_PROGRAMS
+  FAIL() << "no sockets here, for " << path;
+#else
   std::filesystem::path where(path);
   harness::InDir in(where.parent_path().string());
   std::string name = where.filename().string();
@@ -318,6 +329,7 @@ void makesocket(const std::string &path) {
   strcpy(at.sun_path, name.c_str());
   ASSERT_EQ(bind(s, (struct sockaddr *)&at, sizeof at), 0) << path;
   close(s);
+#endif
 }
 
 // The game's data in dir, every file linked from the source tree but those
@@ -394,6 +406,9 @@ std::string deaddisplay() {
 
 // sdl12-compat for the machine the tests are built for: a cross build's
 // sysroot has none, and the build machine's cannot run its programs.
+#ifndef BLOBMAZE_COMPAT_DIR
+#define BLOBMAZE_COMPAT_DIR ""
+#endif
 const char compat_dir[] = BLOBMAZE_COMPAT_DIR;
 
 // The desktop program runs on the SDL the test runs on, or on the one

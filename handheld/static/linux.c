@@ -112,6 +112,14 @@ int unlinkat(int dir, const char *path, int flags) {
   }
   return flags & AT_REMOVEDIR ? rmdir(path) : unlink(path);
 }
+// A file made longer or shorter, and a FIFO: the tests lay out damaged
+// data with them.
+int truncate(const char *path, off_t length) {
+  return answer(sys_truncate(path, (long)length));
+}
+int mkfifo(const char *path, mode_t mode) {
+  return answer(sys_mknod(path, (int)(S_IFIFO | (mode & 07777)), 0));
+}
 int symlink(const char *target, const char *path) {
   return answer(sys_symlink(target, path));
 }

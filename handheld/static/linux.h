@@ -23,6 +23,8 @@ int sys_lseek(int fd, long offset, int whence);
 int sys_getpid(void);
 int sys_access(const char *path, int mode);
 int sys_mkdir(const char *path, int mode);
+int sys_mknod(const char *path, int mode, unsigned dev);
+int sys_truncate(const char *path, long length);
 int sys_rmdir(const char *path);
 int sys_dup(int fd);
 int sys_dup2(int fd, int to);
