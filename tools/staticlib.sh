@@ -3,19 +3,19 @@
 # kernel, with its C library and libraries built here from Debian's
 # sources.
 #
-# Everything lives in build-arm/static/ and is kept between runs: the
+# Everything here lives in build-arm/static/ and is kept between runs: the
 # sources (apt-get source through a private apt configuration whose only
 # lines are deb-src lines for this machine's own mirror and release),
-# newlib, patched to the kernel's ABI (handheld/patches/), the C++
-# library built on it for the game's tests, and the CMake build of SDL,
-# SDL_mixer, libpng, zlib, the layer in handheld/static/, the program and
-# the game's tests for it.  A second run rebuilds nothing.
+# newlib, patched to the kernel's ABI (handheld/patches/), and the C++
+# library built on it for the game's tests.  A second run rebuilds
+# nothing.  The "handheld" preset then builds SDL, SDL_mixer, libpng,
+# zlib, the layer in handheld/static/, the program and the game's tests
+# for it from these (handheld/CMakeLists.txt).
 
 static_work=$top/build-arm/static
 static_sources=$static_work/src
 static_newlib=$static_work/newlib
 static_stdcxx=$static_work/stdcxx
-static_build=$static_work/build
 # The Debian source packages, and the patches each takes (from
 # handheld/patches/).
 static_packages="newlib libsdl1.2 sdl-mixer1.2 libpng1.6 zlib"
@@ -115,26 +115,6 @@ static_build_newlib() {
       make -j "$jobs" all-target-newlib && make install-target-newlib
   ) >"$static_work/newlib.log" 2>&1 || { tail -n 30 "$static_work/newlib.log"; arm_die "newlib did not build"; }
   echo "$settings" >"$static_newlib/.settings"
-}
-
-# Builds build-arm/static/build/blobmaze from OBJECT, and the game's
-# tests on the same libraries and OBJECT, blobmaze_tests.  The kernel's
-# headers come from the armel sysroot (linux-libc-dev); GoogleTest's
-# sources from Debian's googletest.
-static_build_program() {
-  local object=$1 headers=$static_work/kernel-headers
-  mkdir -p "$headers"
-  ln -sfn "$arm_sysroot/usr/include/linux" "$headers/linux"
-  ln -sfn "$arm_sysroot/usr/include/asm-generic" "$headers/asm-generic"
-  ln -sfn "$arm_sysroot/usr/include/arm-linux-gnueabi/asm" "$headers/asm"
-  cmake -S "$top/handheld/static" -B "$static_build" \
-    -DCMAKE_TOOLCHAIN_FILE="$top/tools/handheld-toolchain.cmake" -DBLOBMAZE_NEWLIB="$static_newlib" \
-    -DBLOBMAZE_SOURCES="$static_sources" -DBLOBMAZE_KERNEL_HEADERS="$headers" \
-    -DBLOBMAZE_GAME_OBJECT="$object" -DBLOBMAZE_STDCXX="$static_stdcxx" \
-    -DBLOBMAZE_GTEST_SOURCES=/usr/src/googletest/googletest >"$static_work/configure.log" 2>&1 ||
-    { cat "$static_work/configure.log"; arm_die "the handheld program's configure failed"; }
-  cmake --build "$static_build" -j "$jobs" >"$static_work/build.log" 2>&1 ||
-    { grep -B2 -A6 -E 'error|Error' "$static_work/build.log" | head -60; arm_die "the handheld program did not build"; }
 }
 
 # Builds GCC's C++ library, libstdc++, into build-arm/static/stdcxx on
