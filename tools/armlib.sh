@@ -103,7 +103,8 @@ arm_make_sysroot() {
   fi
   mkdir -p "$arm_work"
   new=$arm_sysroot.new
-  rm -rf "$new"
+  # The package lists and downloads of the hand-made sysroots before it.
+  rm -rf "$new" "$arm_work/apt" "$arm_work/debs"
   echo "unpacking the $arch packages into $arm_sysroot (about a minute)"
   mmdebstrap --variant=extract --architectures="$arch" --include="$packages" \
     --aptopt='APT::Install-Recommends "false"' "$suite" "$new" "$sources" \
