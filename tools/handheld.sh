@@ -22,9 +22,10 @@
 # Usage, as root on Debian 12, from anywhere: tools/handheld.sh
 # It installs the cross compilers, qemu and mmdebstrap when they are
 # missing; makes (or reuses) the ARM libraries in build-arm/armel/sysroot,
-# and the static program's sources, newlib and C++ library in
-# build-arm/static/ (tools/staticlib.sh); then builds and tests the
-# "handheld" preset (build-arm/handheld/):
+# and the static program's sources in build-arm/static/src/
+# (tools/staticlib.sh); then builds and tests the "handheld" preset
+# (build-arm/handheld/), which builds the program's C library and
+# libraries from those sources too:
 #
 #   cmake --preset handheld && cmake --build --preset handheld &&
 #     ctest --preset handheld
@@ -46,14 +47,11 @@ arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest g
 arm_say "the ARM libraries"
 arm_make_sysroot armel
 
-arm_say "the handheld's own program: sources"
+arm_say "the handheld's own program: its sources"
 static_fetch
-arm_say "the handheld's own program: newlib"
-static_build_newlib
-arm_say "the handheld's own program: libstdc++ for the game's tests"
-static_build_stdcxx
+static_fetch_stdcxx
 
-arm_say "the objects, the program, the game's tests for it and the package"
+arm_say "the objects, the program and its libraries, the game's tests for it, the package"
 arm_configure handheld "$top/build-arm/handheld"
 cmake --build --preset handheld -j "$jobs" || arm_die "build failed"
 
