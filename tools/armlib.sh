@@ -4,9 +4,9 @@
 # a binfmt_misc entry that runs ARM programs through qemu.
 #
 # Everything for an ARCH (armel or armhf) lives in build-arm/ARCH/: the
-# package lists and downloads, the sysroot (kept between runs, made again
-# only when the packages change) and the CMake build.  Nothing of ARM is
-# installed on this machine.
+# sysroot (kept between runs, made again only when its list of packages
+# changes) and the CMake build (the preset of the ARCH's name).  Nothing of
+# ARM is installed on this machine.
 #
 # The caller sets top (the repository's top folder) before sourcing.
 
@@ -52,7 +52,7 @@ arm_dirs() {
 # given, qemu's user-mode emulator, and any further packages named after
 # "--".  Sets arm_qemu.
 arm_tools() {
-  local wanted="cmake make pkg-config python3"
+  local wanted="cmake make pkg-config python3 mmdebstrap"
   while [ $# -gt 0 ]; do
     case $1 in
       --) shift && wanted="$wanted $*" && break ;;
@@ -69,144 +69,69 @@ arm_tools() {
 }
 
 # ---------------------------------------------------------------------------
-# What a sysroot is made of.  The run-time libraries are resolved by apt
-# (with an empty package database, so the whole closure comes); the -dev
-# packages are taken alone: their own dependencies are more -dev packages
-# (X11, OpenGL, PulseAudio, image codecs) that a build against SDL's shared
-# libraries does not read.  The compiler brings its own C and C++ headers
-# and start files, so libc6-dev and libstdc++-dev are not needed; libc6 and
-# libstdc++6 are, to run the programs under qemu.  busybox is the shell
-# that the handheld's launcher runs with in the package test.  The tests
+# What a sysroot is made of: the run-time libraries, and the -dev packages
+# that a build against them reads, each with what it depends on.  The
+# compiler brings its own C and C++ start files; libc6 and libstdc++6 are
+# there to run the programs under qemu.  busybox is the shell that the
+# handheld's launcher runs with in the package test, and linux-libc-dev
+# has the kernel's headers for the handheld's own program.  The tests
 # read and write PNG files with libpng, whose pkg-config file asks for
 # zlib's.
-arm_runtime_packages="libc6 libgcc-s1 libstdc++6 libpng16-16 libsdl1.2debian libsdl-image1.2
-  libsdl-mixer1.2 busybox"
-arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev linux-libc-dev
-  libgtest-dev"
-# Tools and data that the closure drags in and nothing here links or runs.
-arm_unused_packages="dpkg tar sysvinit-utils lsb-base readline-common timgm6mb-soundfont xkb-data"
+arm_packages="libc6 libgcc-s1 libstdc++6 libpng16-16 libsdl1.2debian libsdl-image1.2
+  libsdl-mixer1.2 busybox libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev
+  zlib1g-dev linux-libc-dev libgtest-dev"
 
-# Runs apt with the ARCH's own configuration: its own package lists, an
-# empty package database and ARCH as the only architecture.  The machine's
-# sources and apt settings are read as they are; nothing of theirs changes.
-arm_apt() { APT_CONFIG=$arm_work/apt/apt.conf "$@"; }
-
-# Makes build-arm/ARCH/sysroot, or finds it up to date.
+# Makes build-arm/ARCH/sysroot with mmdebstrap, which unpacks the ARCH's
+# packages from this machine's own mirror and release (its apt sources)
+# without installing anything, or finds it made from the same list.
 arm_make_sysroot() {
-  local arch=$1 aptdir
+  local arch=$1 suite sources packages made new link target
   arm_dirs "$arch"
-  aptdir=$arm_work/apt
-  mkdir -p "$aptdir/lists/partial" "$aptdir/archives/partial" "$aptdir/prefs.d" "$arm_work/debs"
-  [ -e "$aptdir/status" ] || : >"$aptdir/status"
-  cat >"$aptdir/apt.conf" <<EOF
-APT::Architecture "$arch";
-APT::Architectures { "$arch"; };
-Dir::State "$aptdir";
-Dir::State::Lists "$aptdir/lists";
-Dir::State::status "$aptdir/status";
-Dir::Cache "$aptdir";
-Dir::Cache::archives "$aptdir/archives";
-Dir::Etc::PreferencesParts "$aptdir/prefs.d";
-Acquire::Languages "none";
-APT::Sandbox::User "root";
-EOF
-
-  # Package lists younger than a day are kept.
-  if [ -z "$(find "$aptdir/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 2>/dev/null)" ]; then
-    echo "fetching the $arch package lists"
-    arm_apt apt-get update -q >"$arm_work/apt-update.log" 2>&1 ||
-      { cat "$arm_work/apt-update.log"; arm_die "apt-get update for $arch failed"; }
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$suite" ] || arm_die "no VERSION_CODENAME in /etc/os-release"
+  if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+    sources=/etc/apt/sources.list.d/debian.sources
+  else
+    sources=/etc/apt/sources.list
   fi
-
-  local p absent=""
   # shellcheck disable=SC2086
-  if ! arm_apt apt-cache show --no-all-versions $arm_runtime_packages $arm_dev_packages \
-    >/dev/null 2>&1; then
-    for p in $arm_runtime_packages $arm_dev_packages; do
-      arm_apt apt-cache show --no-all-versions "$p" >/dev/null 2>&1 || absent="$absent $p"
-    done
-    arm_die "$arch packages not in the archive:${absent:- (apt-cache failed)}"
-  fi
-
-  local resolved closure packages
-  # shellcheck disable=SC2086
-  resolved=$(arm_apt apt-get -s -q install --no-install-recommends $arm_runtime_packages 2>&1) ||
-    { echo "$resolved"; arm_die "apt cannot resolve the $arch run-time libraries"; }
-  closure=$(awk '/^Inst /{ print $2 }' <<<"$resolved" |
-    grep -vxF -f <(tr ' ' '\n' <<<"$arm_unused_packages" | grep .) || true)
-  # shellcheck disable=SC2086
-  packages=$(printf '%s\n' $closure $arm_dev_packages | sort -u)
-  echo "$(wc -l <<<"$packages") $arch packages"
-
-  # Download what is not already here, whole.  apt-get checks each file's
-  # hash as it fetches it.  It lists only the files missing from the folder
-  # it runs in: ask in an empty one.
-  local uris file size fetch="" files=""
-  mkdir -p "$aptdir/empty"
-  # shellcheck disable=SC2086
-  uris=$(cd "$aptdir/empty" && arm_apt apt-get -q --print-uris download $packages 2>&1) ||
-    { echo "$uris"; arm_die "apt-get cannot download these $arch packages"; }
-  while read -r _ file size _; do
-    files="$files $file"
-    if [ "$(stat -c %s "$arm_work/debs/$file" 2>/dev/null || echo -)" != "$size" ]; then
-      rm -f "$arm_work/debs/$file"
-      fetch="$fetch ${file%%_*}"
-    fi
-  done < <(grep "^'" <<<"$uris" || true)
-  [ "$(wc -w <<<"$files")" = "$(wc -l <<<"$packages")" ] ||
-    { echo "$uris"; arm_die "apt-get names no file for some of these $arch packages"; }
-  if [ -n "$fetch" ]; then
-    echo "downloading$fetch"
-    # shellcheck disable=SC2086
-    (cd "$arm_work/debs" && arm_apt apt-get -q download $fetch) >"$arm_work/download.log" 2>&1 ||
-      { cat "$arm_work/download.log"; arm_die "downloading $arch packages failed"; }
-  fi
-  for file in $files; do
-    [ -s "$arm_work/debs/$file" ] || arm_die "$file did not download"
-  done
-
-  # Unpack them, unless the sysroot already holds exactly these files.
-  local list new link target
-  list=$(tr ' ' '\n' <<<"$files" | grep . | sort)
-  if [ -e "$arm_sysroot/.debs" ] && [ "$(cat "$arm_sysroot/.debs")" = "$list" ]; then
+  packages=$(printf '%s\n' $arm_packages | sort -u | paste -sd,)
+  made="$arch $suite $packages"
+  if [ -e "$arm_sysroot/.packages" ] && [ "$(cat "$arm_sysroot/.packages")" = "$made" ]; then
     echo "sysroot up to date: $arm_sysroot"
     return
   fi
+  mkdir -p "$arm_work"
   new=$arm_sysroot.new
-  rm -rf "$new"
-  mkdir -p "$new"
-  for file in $list; do
-    dpkg-deb -x "$arm_work/debs/$file" "$new" || arm_die "cannot unpack $file"
-  done
+  # The package lists and downloads of the hand-made sysroots before it.
+  rm -rf "$new" "$arm_work/apt" "$arm_work/debs"
+  echo "unpacking the $arch packages into $arm_sysroot (about a minute)"
+  mmdebstrap --variant=extract --architectures="$arch" --include="$packages" \
+    --aptopt='APT::Install-Recommends "false"' "$suite" "$new" "$sources" \
+    >"$arm_work/mmdebstrap.log" 2>&1 ||
+    { tail -n 30 "$arm_work/mmdebstrap.log"; arm_die "mmdebstrap could not make the $arch sysroot"; }
   # Absolute links point into this machine: make them point inside.
   while IFS= read -r link; do
     target=$(readlink "$link")
     ln -sfn "$(realpath -ms --relative-to="$(dirname "$link")" "$new$target")" "$link"
   done < <(find "$new" -type l -lname '/*')
-  echo "$list" >"$new/.debs"
+  echo "$made" >"$new/.packages"
   rm -rf "$arm_sysroot"
   mv "$new" "$arm_sysroot"
   echo "sysroot made: $arm_sysroot ($(du -sh "$arm_sysroot" | cut -f1))"
 }
 
-# Configures build-arm/ARCH/build.  The toolchain file's flags count only
-# when a build folder is first configured, so a build made with another
-# toolchain file starts afresh.  armel is the handheld's ABI: its build is
-# code for the handheld's CPU (tools/arm-toolchain.cmake) and also makes
-# the legacy-ABI object and the package.  Further arguments go to cmake.
+# Configures the CMake preset PRESET (armel, armhf or handheld), whose
+# build folder is BUILD.  The toolchain file's flags count only when a
+# build folder is first configured, so a build made with another toolchain
+# file starts afresh.
 arm_configure() {
-  local arch=$1 handheld=OFF fresh=""
-  shift
-  arm_dirs "$arch"
-  [ "$arch" = armel ] && handheld=ON
-  cmp -s "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake" || fresh=--fresh
-  cmake $fresh -S "$top" -B "$arm_build" \
-    -DCMAKE_TOOLCHAIN_FILE="$top/tools/arm-toolchain.cmake" \
-    -DBLOBMAZE_ARM_TRIPLET="$(arm_triplet "$arch")" -DBLOBMAZE_ARM_SYSROOT="$arm_sysroot" \
-    -DBLOBMAZE_HANDHELD=$handheld \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$arm_work/configure.log" 2>&1 ||
-    { cat "$arm_work/configure.log"; arm_die "$arch: cmake configure failed"; }
-  cp "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake"
+  local preset=$1 build=$2 fresh=""
+  mkdir -p "$build"
+  cmp -s "$top/tools/arm-toolchain.cmake" "$build/toolchain.cmake" || fresh=--fresh
+  cmake --preset "$preset" $fresh >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; arm_die "$preset: cmake configure failed"; }
+  cp "$top/tools/arm-toolchain.cmake" "$build/toolchain.cmake"
 }
 
 # ---------------------------------------------------------------------------

@@ -5,6 +5,9 @@
 #   tools/deps.sh          what building and playing the game need
 #   tools/deps.sh web      what building the web page needs
 #   tools/deps.sh test     all of that, and what the tests need too
+#   tools/deps.sh dev      all of that, and the tools that docs/HACKING.md
+#                          has a contributor run: clang-format, valgrind,
+#                          gdb, shellcheck
 #   tools/deps.sh only PACKAGE...
 #                          those packages alone, without what they
 #                          recommend (the ARM scripts' tools)
@@ -35,6 +38,10 @@ test_packages="
   libsdl1.2-compat
   chromium"
 
+# What a contributor runs by hand (docs/HACKING.md): the formatter, the
+# benchmark's instruction counts, a debugger and the shell scripts' linter.
+dev_packages="clang-format valgrind gdb shellcheck"
+
 recommends=""
 case ${1:-play} in
   play) packages=$play_packages ;;
@@ -44,15 +51,16 @@ case ${1:-play} in
     recommends="--no-install-recommends"
     ;;
   web) packages=$web_packages ;;
-  test)
+  test | dev)
     packages="$play_packages $web_packages $test_packages"
+    [ "$1" = dev ] && packages="$packages $dev_packages"
     # The page's test drives Chromium from Node.js with a package from
     # npm.  Debian's npm goes with Debian's nodejs; a machine with Node.js
     # from elsewhere has that one's npm, which Debian's would conflict with.
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
   *)
-    echo "usage: $0 [play|web|test|only PACKAGE...]" >&2
+    echo "usage: $0 [play|web|test|dev|only PACKAGE...]" >&2
     exit 2
     ;;
 esac

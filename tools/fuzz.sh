@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets (tests/fuzz/) with clang's libFuzzer,
-# AddressSanitizer and UBSan, and fuzzes them all for the given number of
-# seconds in all, half of it whole games and the rest shared by the others:
+# AddressSanitizer and UBSan (the "fuzz" preset, into build-fuzz/), and
+# fuzzes them all for the given number of seconds in all, half of it whole
+# games and the rest shared by the others:
 #
 #   tools/fuzz.sh          one minute, as tools/test.sh runs it
 #   tools/fuzz.sh 600      ten minutes
@@ -18,10 +19,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # The game's whole games first: they cover the most.
 targets="level wav png settings"
 
-cmake -S . -B build-fuzz -DBLOBMAZE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-# shellcheck disable=SC2086
-cmake --build build-fuzz -j "$jobs" --target $(for t in $targets; do echo "${t}_fuzz"; done)
+# The "fuzz" preset: clang 14, the sanitizers, the four targets.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 others=$(($(echo $targets | wc -w) - 1))
 summary=""

@@ -20,11 +20,17 @@
 # the handheld's own toolchain.
 #
 # Usage, as root on Debian 12, from anywhere: tools/handheld.sh
-# It installs the cross compilers and qemu when they are missing, and makes
-# (or reuses) the ARM libraries in build-arm/armel/, where the cross build
-# is too, and the static program's sources and libraries, and the tests
-# built on them, in build-arm/static/ (tools/staticlib.sh).  It exits
-# non-zero, saying why, if anything fails.
+# It installs the cross compilers, qemu and mmdebstrap when they are
+# missing; makes (or reuses) the ARM libraries in build-arm/armel/sysroot,
+# and the static program's sources in build-arm/static/src/
+# (tools/staticlib.sh); then builds and tests the "handheld" preset
+# (build-arm/handheld/), which builds the program's C library and
+# libraries from those sources too:
+#
+#   cmake --preset handheld && cmake --build --preset handheld &&
+#     ctest --preset handheld
+#
+# It exits non-zero, saying why, if anything fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -32,7 +38,6 @@ cd "$top"
 . tools/staticlib.sh
 
 [ $# = 0 ] || arm_die "no arguments (usage: $0)"
-out=$top/build-handheld
 jobs=$(nproc 2>/dev/null || echo 2)
 
 arm_say "tools on this machine"
@@ -42,53 +47,18 @@ arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest g
 arm_say "the ARM libraries"
 arm_make_sysroot armel
 
-arm_say "configure and build the objects"
-# The zip holds the static program, made below from these objects.
-arm_configure armel -DBLOBMAZE_HANDHELD_PROGRAM="$out/blobmaze" \
-  -DBLOBMAZE_HANDHELD_TESTS="$static_build/blobmaze_tests"
-cmake --build "$arm_build" -j "$jobs" --target gameobject legacyobject blobmaze-handheld ||
-  arm_die "build failed"
-mkdir -p "$out"
-triplet=$(arm_triplet armel)
-# An older toolchain may not know the sections that GCC 12 and binutils
-# 2.40 add, and the card has no room for debug information.
-for object in main.o main-apcs.o; do
-  "$triplet-objcopy" --strip-debug -R .ARM.attributes -R .comment -R .note.GNU-stack \
-    "$arm_build/$object" "$out/$object" || arm_die "cannot strip $object"
-  left=$("$triplet-readelf" -SW "$out/$object" |
-    grep -oE '\.(debug_[a-z_]+|ARM\.attributes|comment|note\.GNU-stack)' | sort -u | paste -sd' ' ||
-    true)
-  [ -z "$left" ] || arm_die "$object still has $left"
-done
-
-arm_say "the objects"
-checked=0
-bash tests/check_object.sh --cross "$triplet" "$arm_sysroot" --handheld "$out/main.o" ||
-  checked=1
-echo
-bash tests/check_object.sh --cross "$triplet" "$arm_sysroot" --legacy-abi "$out/main-apcs.o" ||
-  checked=1
-[ $checked = 0 ] || arm_die "the objects are not what the handheld can link"
-
-arm_say "the handheld's own program: sources"
+arm_say "the handheld's own program: its sources"
 static_fetch
-arm_say "the handheld's own program: newlib"
-static_build_newlib
-arm_say "the handheld's own program: libstdc++ for the game's tests"
-static_build_stdcxx
-arm_say "the handheld's own program and the game's tests: SDL, SDL_mixer, libpng, zlib and main.o"
-static_build_program "$out/main.o"
-cp "$static_build/blobmaze" "$out/blobmaze"
-bash tests/handheld/check_program.sh "$out/blobmaze" || arm_die "the program is not for the handheld"
+static_fetch_stdcxx
 
-arm_say "the package"
-cmake --build "$arm_build" -j "$jobs" --target handheldzip || arm_die "packing failed"
-cp "$arm_build/blobmaze-handheld.zip" "$out/"
+arm_say "the objects, the program and its libraries, the game's tests for it, the package"
+arm_configure handheld "$top/build-arm/handheld"
+cmake --build --preset handheld -j "$jobs" || arm_die "build failed"
 
-arm_say "the tests of the checks, the program, the package, and the game's own on ARMv4T"
-(cd "$arm_build" && ctest -L handheld --output-on-failure) || arm_die "see above"
+arm_say "the tests of the objects, the program, the package, and the game's own on ARMv4T"
+ctest --preset handheld || arm_die "see above"
 
 arm_say "build-handheld/"
-(cd "$out" && ls -l main.o main-apcs.o blobmaze blobmaze-handheld.zip)
-unzip -l "$out/blobmaze-handheld.zip"
+(cd build-handheld && ls -l main.o main-apcs.o blobmaze blobmaze-handheld.zip)
+unzip -l build-handheld/blobmaze-handheld.zip
 echo "handheld: all good"

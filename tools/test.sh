@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds blobmaze and runs every test: once as
+# Installs what is missing, builds blobmaze and runs every test, each build
+# a CMake preset (CMakePresets.json) or a script around one: once as
 # built, then on the installed and packaged program, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, once on sdl12-compat,
 # the checks of the generated assets, a minute of fuzzing (tools/fuzz.sh),
@@ -36,20 +37,20 @@ stage() {
 }
 
 plain() {
-  cmake -S . -B build -DBLOBMAZE_TESTS=ON
-  cmake --build build -j "$jobs"
-  (cd build && ctest -j "$jobs" --output-on-failure -LE desktop)
+  cmake --preset desktop
+  cmake --build --preset desktop -j "$jobs"
+  ctest --preset desktop -j "$jobs" -LE desktop
 }
 
 # The desktop program as built, installed and packaged (after "plain").
 desktop() {
-  (cd build && ctest -j "$jobs" --output-on-failure -L desktop)
+  ctest --preset desktop -j "$jobs" -L desktop
 }
 
 sanitized() {
-  cmake -S . -B build-asan -DBLOBMAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-  cmake --build build-asan -j "$jobs"
-  (cd build-asan && ctest -j "$jobs" --output-on-failure)
+  cmake --preset sanitizers
+  cmake --build --preset sanitizers -j "$jobs"
+  ctest --preset sanitizers -j "$jobs"
 }
 
 # The plain build again, on the SDL 1.2 that current distributions ship
@@ -60,7 +61,7 @@ compat() {
     echo "sdl12-compat is not in $lib: is libsdl1.2-compat installed?" >&2
     return 1
   fi
-  (cd build && LD_LIBRARY_PATH=$lib ctest -j "$jobs" --output-on-failure -LE desktop)
+  LD_LIBRARY_PATH=$lib ctest --preset desktop -j "$jobs" -LE desktop
 }
 
 stage "packages" tools/deps.sh test

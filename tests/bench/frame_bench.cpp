@@ -1,7 +1,7 @@
 // What one frame of play costs, without its pacing: the ghost pass, the
 // drain, the steps, the pickups, the drawing of the maze and the HUD, and
 // the flip, on the dummy video driver with the game's own pictures and
-// levels (run from the repository root).
+// levels, read from the source tree it was built from (from any folder).
 //
 //   frame_bench                   Google Benchmark timings
 //   frame_bench --frames N        just N frames, for callgrind to count
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "game.h"
 #include "ghosts/ghosts.h"
@@ -18,6 +19,7 @@
 namespace {
 
 void startgame() {
+  if (chdir(BLOBMAZE_SOURCE_DIR) != 0) abort();
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (SDL_Init(SDL_INIT_VIDEO) < 0) abort();

@@ -1,11 +1,12 @@
 // The game on its web page, played in headless Chromium: cases for Node's
 // own test runner (node:test).
 //
-//   node tests/web/page_test.js BUILD-WEB-DIR BUILD-WEB-TEST-DIR
+//   node tests/web/page_test.js [BUILD-WEB-DIR [TEST-BUILD-DIR]]
 //
-// The first is the page as shipped (tools/web.sh), the second the test
-// build (tools/web.sh test), which a test holds and scripts through its
-// address (tests/web/testmode.cpp, tests/web/testpage.js).
+// The first is the page as shipped (tools/web.sh: build-web/), the second
+// the test build (tools/web.sh test: build-web/test/), which a test holds
+// and scripts through its address (tests/web/testmode.cpp,
+// tests/web/testpage.js).  ctest --preset web runs it so.
 // Needs playwright-core on NODE_PATH and Chromium at /usr/bin/chromium
 // (tests/web/run.sh sees to both).  Each build is served from 127.0.0.1 by
 // Python's own web server (python3 -m http.server).
@@ -19,7 +20,7 @@ const path = require('node:path');
 const {after, before, afterEach, describe, it} = require('node:test');
 
 const shipped_site = path.resolve(process.argv[2] || 'build-web');
-const test_site = path.resolve(process.argv[3] || 'build-web-test');
+const test_site = path.resolve(process.argv[3] || path.join(shipped_site, 'test'));
 const reference = path.join(__dirname, '..', 'reference');
 const fixtures = path.join(__dirname, '..', 'fixtures');
 // The canvases of pictures that differ, for a look.

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The game's web page, played in headless Chromium: builds the page as
-# shipped into build-web/ (tools/web.sh) and its test build into
-# build-web-test/ (tools/web.sh test), installs playwright-core from npm
-# into build-webtest/, and runs page_test.js against Debian's Chromium.  Without emscripten,
-# Chromium or npm it says what is missing and fails.
+# The game's web page, played in headless Chromium: builds the page
+# (tools/web.sh), installs playwright-core from npm into build-webtest/,
+# and runs the web build's tests (ctest --preset web), which build the
+# page's test build and play both in Debian's Chromium
+# (tests/web/page_test.js).  Without emscripten, Chromium or npm it says
+# what is missing and fails.
 set -e
 cd "$(dirname "$0")/../.."
 
@@ -18,7 +19,6 @@ if [ -n "$missing" ]; then
 fi
 
 tools/web.sh
-tools/web.sh test
 
 # The last playwright-core that runs on Debian 12's Node.js 18; it drives
 # the Chromium it is given and downloads none of its own.
@@ -31,4 +31,4 @@ if [ "$installed" != "$playwright" ]; then
     --no-audit --no-fund --loglevel=error "playwright-core@$playwright"
 fi
 
-NODE_PATH="$PWD/$modules/node_modules" node tests/web/page_test.js build-web build-web-test
+ctest --preset web
