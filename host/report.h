@@ -4,6 +4,7 @@
 // program knows what the game has seen without looking inside it.
 //
 //   frames N         pictures the game has shown
+//   picture NAME     the last of them: the same pictures, the same name
 //   waiting 0|1      the game only waits for a button: the start screen,
 //                    a lost life, game over
 //   paused 0|1       held by the pause (P, or the window in the background)

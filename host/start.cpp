@@ -62,12 +62,44 @@ std::string workingfolder() {
 
 }  // namespace
 
-Request request(int argc, char *const *argv) {
+Command command(int argc, char *const *argv) {
+  Command c;
+  bool asked = false;
   for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--help") == 0) return Request::help;
-    if (strcmp(argv[i], "--version") == 0) return Request::version;
+    std::string a = argv[i];
+    if (a == "--help" || a == "--version" || a == "--scores") {
+      if (!asked)
+        c.request = a == "--help"      ? Request::help
+                    : a == "--version" ? Request::version
+                                       : Request::scores;
+      asked = true;
+      continue;
+    }
+    const char *const with_file[] = {"--record", "--replay", "--timedemo"};
+    bool taken = false;
+    for (const char *option : with_file) {
+      std::string o = option, file;
+      if (a == o) {
+        file = i + 1 < argc ? argv[++i] : "";
+      } else if (a.compare(0, o.size() + 1, o + "=") == 0) {
+        file = a.substr(o.size() + 1);
+      } else {
+        continue;
+      }
+      taken = true;
+      if (file.empty())
+        c.error = o + " needs a file";
+      else if (!c.record.empty() || !c.replay.empty())
+        c.error = "one of --record, --replay and --timedemo at a time";
+      else if (o == "--record")
+        c.record = file;
+      else
+        c.replay = file, c.timedemo = o == "--timedemo";
+      break;
+    }
+    if (!taken) c.game.push_back(a);
   }
-  return Request::play;
+  return c;
 }
 
 std::string usage(const std::vector<std::string> &data_folders) {

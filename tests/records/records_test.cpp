@@ -20,10 +20,13 @@
 #include "records/draws.h"
 #include "records/recording.h"
 #include "records/scores.h"
+#include "state.h"
 
-// The game's letters, which the board draws with; here made by the tests.
-extern "C" SDL_Surface *letters[200];
-SDL_Surface *letters[200];
+// The game's state, which the keeper reads, and its letters, which the
+// board draws with: here without the game, set by the tests.
+extern "C" {
+GAME_STATE(STATE_DEFINE)
+}
 
 namespace {
 
