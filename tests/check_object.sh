@@ -163,10 +163,18 @@ if [ -n "$target" ]; then
       [ $((flags & 0x200)) != 0 ] || fail "not soft float: ELF flags $flags"
       ;;
   esac
-  cpu=$(awk -F': ' '/Tag_CPU_arch:/ { print $2 }' <<<"$attributes")
-  [ "$cpu" = v4T ] || fail "built for ${cpu:-an unnamed CPU}, not v4T"
-  grep -qE 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD_arch' <<<"$attributes" &&
-    fail "not soft float: $(grep -E 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD' <<<"$attributes" | tr -s ' ' | paste -sd,)"
+  if "$(tool readelf)" -SW "$object" | grep -q '\.ARM\.attributes'; then
+    cpu=$(awk -F': ' '/Tag_CPU_arch:/ { print $2 }' <<<"$attributes")
+    [ "$cpu" = v4T ] || fail "built for ${cpu:-an unnamed CPU}, not v4T"
+    grep -qE 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD_arch' <<<"$attributes" &&
+      fail "not soft float: $(grep -E 'Tag_ABI_VFP_args|Tag_FP_arch|Tag_Advanced_SIMD' <<<"$attributes" | tr -s ' ' | paste -sd,)"
+  else
+    # Shipped without them, for older linkers: the instruction scan below
+    # speaks for the CPU, the ELF flags for the float ABI.
+    cpu="v4T by its instructions (no ARM attributes)"
+    # (0x400 is hard float to EABI, the VFP word order to the legacy ABI.)
+    [ "$target" = legacy ] || [ $((flags & 0x400)) = 0 ] || fail "hard float: ELF flags $flags"
+  fi
   got=$("$(tool readelf)" -rW "$object" | awk '$3 ~ /^R_ARM_(GOT|BASE_)/ { print $3 }' |
     sort | uniq -c | awk '{ printf " %s x%s", $2, $1 }')
   [ -z "$got" ] || fail "position-independent code, relocations:$got"

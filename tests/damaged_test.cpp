@@ -415,6 +415,7 @@ void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.name; }
 class DamagedData : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(DamagedData, Answer) {
+  SKIP_UNLESS_PROGRAMS_RUN();
   const ProgramCase &c = GetParam();
   if (c.program == desktop_compat && access(compat_dir, F_OK) != 0)
     GTEST_SKIP() << "sdl12-compat is not installed (Debian: libsdl1.2-compat)";

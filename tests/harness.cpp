@@ -2,16 +2,24 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+// Whether programs can be run (runprogram): everywhere but on the
+// handheld's own C library.
+#ifndef BLOBMAZE_PROGRAMS
+#define BLOBMAZE_PROGRAMS 1
+#endif
+#if BLOBMAZE_PROGRAMS
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 
 #include <deque>
 #include <filesystem>
@@ -292,6 +300,9 @@ InDir::InDir(const std::string &dir) : old_(fs::current_path()) { fs::current_pa
 
 InDir::~InDir() { fs::current_path(old_); }
 
+bool canrunprograms() { return BLOBMAZE_PROGRAMS; }
+
+#if BLOBMAZE_PROGRAMS
 Outcome runprogram(const Launch &launch) {
   std::string program = launch.program.empty() ? BLOBMAZE_HANDHELD : launch.program;
   int out[2], err[2];
@@ -356,6 +367,13 @@ Outcome runprogram(const Launch &launch) {
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return o;
 }
+#else
+Outcome runprogram(const Launch &) {
+  ADD_FAILURE() << "runprogram in a build that cannot run programs: "
+                   "SKIP_UNLESS_PROGRAMS_RUN() first";
+  return Outcome();
+}
+#endif
 
 Outcome runprogram(const std::string &dir, const char *video) {
   Launch launch;

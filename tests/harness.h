@@ -154,6 +154,14 @@ Outcome runprogram(const Launch &launch);
 // The handheld program in dir with the given video driver.
 Outcome runprogram(const std::string &dir, const char *video = "dummy");
 
+// Whether this test program can run programs of its own.  The handheld's
+// own build of it cannot: its C library starts no processes.
+bool canrunprograms();
+// Skips the test that calls it where no program can be run.
+#define SKIP_UNLESS_PROGRAMS_RUN() \
+  if (!harness::canrunprograms())  \
+  GTEST_SKIP() << "this build of the tests cannot run programs"
+
 // Changes the working directory for the life of the object.
 class InDir {
  public:

@@ -10,6 +10,7 @@
 // BLOBMAZE_RANDOM_SEED=<seed> the run that began with it.
 
 #include <gtest/gtest.h>
+#include <inttypes.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -103,7 +104,8 @@ TEST_P(RandomGames, KeepTheRules) {
   const char *one = getenv("BLOBMAZE_RANDOM_GAME");
   uint32_t first = one && *one ? (uint32_t)strtoul(one, NULL, 10) : startseed();
   int games = one && *one ? 1 : games_per_kind;
-  printf("random games of %s from seed %u (BLOBMAZE_RANDOM_SEED=%u plays them again)\n",
+  printf("random games of %s from seed %" PRIu32 " (BLOBMAZE_RANDOM_SEED=%" PRIu32
+         " plays them again)\n",
          kind.name, first, first);
 
   for (int g = 0; g < games; g++) {
@@ -116,8 +118,8 @@ TEST_P(RandomGames, KeepTheRules) {
     const int32_t times[] = {0, -1, 1, INT32_MIN, INT32_MAX, (int32_t)rng()};
     s.time = times[below(rng, 6)];
     if (below(rng, 4) == 0) s.args = {"-n"};
-    printf("  game %u: clock %u, time() %d%s\n", seed, s.clock, s.time,
-           s.args.empty() ? "" : ", -n");
+    printf("  game %" PRIu32 ": clock %" PRIu32 ", time() %" PRId32 "%s\n", seed, s.clock,
+           s.time, s.args.empty() ? "" : ", -n");
     fflush(stdout);
 
     std::string broken;

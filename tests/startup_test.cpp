@@ -19,6 +19,7 @@ const std::string progress =
     "Iniciada la SDL, Intentando poner el modo de Video...Modo de video puesto";
 
 TEST(Startup, SdlCannotStart) {
+  SKIP_UNLESS_PROGRAMS_RUN();
   Outcome o = runprogram(source, "no-such-driver");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
@@ -27,6 +28,7 @@ TEST(Startup, SdlCannotStart) {
 }
 
 TEST(Startup, MissingOrBadPicture) {
+  SKIP_UNLESS_PROGRAMS_RUN();
   struct Case {
     const char *broken;  // the picture that is missing or damaged
     bool missing;
@@ -57,6 +59,7 @@ TEST(Startup, MissingOrBadPicture) {
 }
 
 TEST(Startup, MissingLevelFile) {
+  SKIP_UNLESS_PROGRAMS_RUN();
   harness::TempDir dir;
   dir.link("gfx");
   dir.link("sounds");

@@ -81,7 +81,7 @@ arm_tools() {
 # zlib's.
 arm_runtime_packages="libc6 libgcc-s1 libstdc++6 libpng16-16 libsdl1.2debian libsdl-image1.2
   libsdl-mixer1.2 busybox"
-arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev
+arm_dev_packages="libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev zlib1g-dev linux-libc-dev
   libgtest-dev"
 # Tools and data that the closure drags in and nothing here links or runs.
 arm_unused_packages="dpkg tar sysvinit-utils lsb-base readline-common timgm6mb-soundfont xkb-data"
@@ -193,9 +193,10 @@ EOF
 # when a build folder is first configured, so a build made with another
 # toolchain file starts afresh.  armel is the handheld's ABI: its build is
 # code for the handheld's CPU (tools/arm-toolchain.cmake) and also makes
-# the legacy-ABI object and the package.
+# the legacy-ABI object and the package.  Further arguments go to cmake.
 arm_configure() {
   local arch=$1 handheld=OFF fresh=""
+  shift
   arm_dirs "$arch"
   [ "$arch" = armel ] && handheld=ON
   cmp -s "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake" || fresh=--fresh
@@ -203,7 +204,7 @@ arm_configure() {
     -DCMAKE_TOOLCHAIN_FILE="$top/tools/arm-toolchain.cmake" \
     -DBLOBMAZE_ARM_TRIPLET="$(arm_triplet "$arch")" -DBLOBMAZE_ARM_SYSROOT="$arm_sysroot" \
     -DBLOBMAZE_HANDHELD=$handheld \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$arm_work/configure.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$arm_work/configure.log" 2>&1 ||
     { cat "$arm_work/configure.log"; arm_die "$arch: cmake configure failed"; }
   cp "$top/tools/arm-toolchain.cmake" "$arm_work/toolchain.cmake"
 }

@@ -4,7 +4,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, once on sdl12-compat,
 # the checks of the generated assets, a minute of fuzzing (tools/fuzz.sh),
 # and the web page in headless Chromium.  Then the handheld's build, its
-# checks and its package (tools/handheld.sh), and the tests built for
+# checks, its own static program played on qemu's ARMv4T model, the game's
+# tests built with that program's libraries and run there, and its
+# package (tools/handheld.sh), and the tests built for
 # 32-bit ARM and run under qemu (tools/armcheck.sh): armel for the
 # handheld's CPU, and armhf.  Headless: the game runs on SDL's dummy
 # drivers, and the window test in its own Xvfb.  The ARM stages need root
@@ -69,7 +71,7 @@ stage "sdl12-compat" compat
 stage "assets" python3 tools/test_assets.py
 stage "fuzzing" tools/fuzz.sh 60
 stage "web page" tests/web/run.sh
-stage "handheld" tools/handheld.sh
+stage "handheld, its own program and the game's tests on qemu's ARMv4T model" tools/handheld.sh
 stage "ARM armel, ARMv4T on qemu's ARM926" tools/armcheck.sh armel
 stage "ARM armhf" tools/armcheck.sh armhf
 

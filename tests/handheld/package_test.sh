@@ -1,8 +1,11 @@
 #!/bin/bash
 # The handheld package as a player uses it: the zip unpacked onto a card,
-# its launcher started as the menu starts it, from another folder.  The
-# game must find its data and wait on the start screen; when it ends, the
-# launcher must hand over to the menu.
+# its launcher started from another folder by its full name, through a
+# symbolic link and by a bare name found on the PATH.  The game must find
+# its data and wait on the start screen, its messages in blobmaze.log
+# beside the launcher; when it ends, the launcher must hand over to the
+# menu.  A broken or missing game must leave a line in blobmaze.log, and
+# the menu must come back.
 #
 #   package_test.sh ZIP SYSROOT
 #
@@ -10,7 +13,8 @@
 # the ARM libraries of SYSROOT, busybox as the shell, the card at /mnt/sd
 # and a stand-in menu at /usr/gp2x/gp2xmenu that notes who started it and
 # where.  Every ARM program runs under qemu's ARM926 through a binfmt_misc
-# entry of this run's own, the game on SDL's dummy drivers; qemu's log of
+# entry of this run's own (the launcher's busybox is Debian's armel, which
+# needs that model), the game on SDL's dummy drivers; qemu's log of
 # the game's system calls shows when start-up is over.  Needs root (chroot,
 # binfmt_misc); exits 77 (skipped) without it, outside CI.
 set -euo pipefail
@@ -58,61 +62,100 @@ done
 
 chroot=$(command -v chroot) || cannot "no chroot"
 arm_binfmt_on || cannot "binfmt_misc is not available"
-# In a process group of its own, so that the launcher and the game can be
-# ended together whenever this ends.
-setsid env -i PATH=/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEMU_CPU=arm926 \
-  QEMU_LOG=strace QEMU_LOG_FILENAME=/tmp/qemu-%d.log \
-  "$chroot" "$root" /bin/sh -c 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe' \
-  >"$root/out" 2>"$root/err" &
-launcher=$!
-arm_on_exit "kill -KILL -- -$launcher 2>/dev/null"
-
-# The game is the launcher's child.  Start-up is over once it has read a
-# level, the last file it reads; then it draws the start screen and polls
-# for a button without a pause or a system call.
-for _ in $(seq 600); do
-  kill -0 "$launcher" 2>/dev/null || fail "the launcher ended before the game started"
-  log=$(grep -lE '"\./levels/level[1-4]",[^)]*\) = [0-9]' "$root"/tmp/qemu-*.log 2>/dev/null |
-    head -1 || true)
-  if [ -n "$log" ]; then
-    game=${log##*/qemu-}
-    game=${game%.log}
-    break
-  fi
-  sleep 0.1
+# busybox's commands, as a handheld's /bin has them.
+for applet in $(QEMU_CPU=arm926 "$chroot" "$root" /bin/busybox --list); do
+  [ -e "$root/bin/$applet" ] || ln -s busybox "$root/bin/$applet"
 done
-[ -n "$game" ] || fail "the game read no level within a minute"
-parent=$(sed 's/.*) //' "/proc/$game/stat" | cut -d' ' -f2)
-[ "$parent" = "$launcher" ] || fail "the game ($game) is not the launcher's ($launcher) child"
-cwd=$(readlink "/proc/$game/cwd")
-[ "$cwd" = "$folder" ] || fail "the game runs in ${cwd#"$root"}, not in its own folder"
+# Starts the launcher with COMMAND (a busybox shell's), as the menu
+# would, in a process group of its own so that the launcher and the game
+# can be ended together whenever this ends; sets launcher.
+start() {
+  rm -f "$root"/tmp/qemu-*.log "$root/tmp/menu" "$folder/blobmaze.log"
+  game=""
+  setsid env -i PATH=/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QEMU_CPU=arm926 \
+    QEMU_LOG=strace QEMU_LOG_FILENAME=/tmp/qemu-%d.log \
+    "$chroot" "$root" /bin/sh -c "$1" >"$root/out" 2>"$root/err" &
+  launcher=$!
+  arm_on_exit "kill -KILL -- -$launcher 2>/dev/null"
+}
 
-# Still there two seconds later, busy, with nothing on standard error:
-# waiting on the start screen.
+# Waits for the launcher to hand over to the menu, from the menu's folder.
+menu_started() {
+  local status=0 want
+  for _ in $(seq 300); do
+    kill -0 "$launcher" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$launcher" 2>/dev/null && fail "$1: the launcher did not end within 30 s of the game"
+  wait "$launcher" || status=$?
+  [ -s "$root/tmp/menu" ] || fail "$1: the menu was not started"
+  want="pid $launcher in /usr/gp2x as /usr/gp2x/gp2xmenu"
+  [ "$(cat "$root/tmp/menu")" = "$want" ] ||
+    fail "$1: the menu says \"$(cat "$root/tmp/menu")\", not \"$want\""
+  [ "$status" = 0 ] || fail "$1: the launcher ended with status $status"
+}
+
+# The launcher started by COMMAND must run the game in its folder, which
+# reaches the start screen; SIGTERM ends it, and the launcher hands over
+# to the menu.
+plays() {
+  local how=$1 parent cwd before
+  start "$2"
+  # The game is the launcher's child.  Start-up is over once it has read
+  # a level, the last file it reads; then it draws the start screen and
+  # polls for a button.
+  for _ in $(seq 600); do
+    kill -0 "$launcher" 2>/dev/null || fail "$how: the launcher ended before the game started"
+    log=$(grep -lE '"\./levels/level[1-4]",[^)]*\) = [0-9]' "$root"/tmp/qemu-*.log 2>/dev/null |
+      head -1 || true)
+    if [ -n "$log" ]; then
+      game=${log##*/qemu-}
+      game=${game%.log}
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$game" ] || fail "$how: the game read no level within a minute"
+  parent=$(sed 's/.*) //' "/proc/$game/stat" | cut -d' ' -f2)
+  [ "$parent" = "$launcher" ] || fail "$how: the game ($game) is not the launcher's ($launcher) child"
+  cwd=$(readlink "/proc/$game/cwd")
+  [ "$cwd" = "$folder" ] || fail "$how: the game runs in ${cwd#"$root"}, not in its own folder"
+
+  # Still there a second later, busy: waiting on the start screen.
+  before=$(cputime)
+  sleep 1
+  kill -0 "$game" 2>/dev/null || fail "$how: the game ended by itself"
+  [ "$(cputime)" -gt "$before" ] || fail "$how: the game is stuck instead of polling"
+
+  # The program's SDL turns SIGTERM into a quit, which ends the game on
+  # the start screen.
+  kill -TERM "$game"
+  menu_started "$how"
+  [ -s "$folder/blobmaze.log" ] || fail "$how: nothing from the game in blobmaze.log"
+  [ ! -s "$root/out" ] && [ ! -s "$root/err" ] || fail "$how: messages outside blobmaze.log"
+  echo "PASS: $how: the game ran in its own folder, read its data and waited on the start" \
+    "screen, its messages in blobmaze.log; when it ended, the launcher handed over to the menu"
+}
 cputime() { sed 's/.*) //' "/proc/$game/task/$game/stat" | awk '{ print $12 + $13 }'; }
-before=$(cputime)
-sleep 2
-kill -0 "$game" 2>/dev/null || fail "the game ended by itself"
-[ "$(cputime)" -gt "$before" ] || fail "the game is stuck instead of polling"
-[ ! -s "$root/err" ] || fail "messages on standard error"
 
-# The dummy drivers have no buttons, and SDL 1.2's answer to SIGTERM, a
-# quit event pushed from the signal handler, can deadlock a game that
-# polls without a pause (the handler waits for the event queue's lock,
-# which the interrupted poll holds).  So the game is ended outright, as
-# when it returns: the launcher must hand over to the menu.
-kill -KILL "$game"
-for _ in $(seq 300); do
-  kill -0 "$launcher" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$launcher" 2>/dev/null && fail "the launcher did not end within 30 s of the game"
-status=0
-wait "$launcher" || status=$?
-[ -s "$root/tmp/menu" ] || fail "the menu was not started"
-want="pid $launcher in /usr/gp2x as /usr/gp2x/gp2xmenu"
-[ "$(cat "$root/tmp/menu")" = "$want" ] ||
-  fail "the menu says \"$(cat "$root/tmp/menu")\", not \"$want\""
-[ "$status" = 0 ] || fail "the launcher ended with status $status"
-echo "PASS: started from /tmp, the game ran in its own folder, read its data and waited" \
-  "on the start screen; when it ended, the launcher handed over to the menu"
+plays "by its full name from /tmp" 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe'
+ln -s ../mnt/sd/blobmaze/blobmaze.gpe "$root/tmp/play.gpe"
+plays "through a symbolic link" 'cd / && exec /tmp/play.gpe'
+plays "by a bare name from the PATH, in /tmp" \
+  'cd /tmp && PATH=/bin:/mnt/sd/blobmaze exec blobmaze.gpe'
+
+# A game that cannot start leaves a line in the log, and the menu comes
+# back all the same.
+mv "$folder/blobmaze" "$folder/blobmaze.real"
+echo "not a program" >"$folder/blobmaze"
+chmod +x "$folder/blobmaze"
+start 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe'
+menu_started "a broken game"
+grep -q 'blobmaze.gpe: .*blobmaze could not start' "$folder/blobmaze.log" ||
+  fail "a broken game: no line of the launcher's in blobmaze.log"
+rm "$folder/blobmaze"
+start 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe'
+menu_started "a missing game"
+grep -q 'blobmaze.gpe: the game, .* is missing' "$folder/blobmaze.log" ||
+  fail "a missing game: no line of the launcher's in blobmaze.log"
+echo "PASS: a broken and a missing game each left a line in blobmaze.log, and the menu came back"

@@ -1,0 +1,2 @@
+/* OSS, as the kernel has it. */
+#include <linux/soundcard.h>

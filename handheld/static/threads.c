@@ -1,0 +1,161 @@
+// Threads over clone(), and locks with swp (see threads.h).
+#include "threads.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/lock.h>
+#include <time.h>
+
+#include "linux.h"
+
+// clone(): the new thread shares memory, working folder, files and signal
+// handlers.  CLONE_THREAD and CLONE_SYSVSEM keep it in the program's
+// thread group where the kernel knows them; qemu asks for both.
+#define CLONE_VM 0x100
+#define CLONE_FS 0x200
+#define CLONE_FILES 0x400
+#define CLONE_SIGHAND 0x800
+#define CLONE_THREAD 0x10000
+#define CLONE_SYSVSEM 0x40000
+#define THREAD_FLAGS \
+  (CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM)
+
+// SDL starts one thread for the sound; a few more are room to spare.
+#define MAX_THREADS 4
+#define STACK_SIZE (64 * 1024)
+
+struct thread {
+  volatile int done;  // set by the thread as it ends (kernel.S)
+  void (*run)(void *);
+  void *arg;
+  char *stack;  // NULL: the slot is free
+  int id;       // the kernel's
+};
+static struct thread threads[MAX_THREADS + 1];  // [0] is the first thread
+
+int handheld_thread(void) {
+  char here;
+  int i;
+  for (i = 1; i <= MAX_THREADS; i++) {
+    const char *stack = threads[i].stack;
+    if (stack && &here >= stack && &here < stack + STACK_SIZE) return i;
+  }
+  return 0;
+}
+
+static void thread_main(void *slot) {
+  struct thread *t = slot;
+  t->run(t->arg);
+}
+
+int handheld_thread_start(void (*run)(void *), void *arg) {
+  static struct handheld_lock slots;
+  int i, id;
+  handheld_lock(&slots);
+  for (i = 1; i <= MAX_THREADS && threads[i].stack; i++) {
+  }
+  if (i > MAX_THREADS) {
+    handheld_unlock(&slots);
+    errno = EAGAIN;
+    return -1;
+  }
+  threads[i].stack = malloc(STACK_SIZE);
+  handheld_unlock(&slots);
+  if (!threads[i].stack) {
+    errno = ENOMEM;
+    return -1;
+  }
+  threads[i].done = 0;
+  threads[i].run = run;
+  threads[i].arg = arg;
+  // kernel.S's sys_clone sets done, the first word of the slot, last.
+  id = sys_clone(THREAD_FLAGS, threads[i].stack + STACK_SIZE, thread_main, &threads[i]);
+  threads[i].id = id;
+  if (id < 0) {
+    free(threads[i].stack);
+    threads[i].stack = NULL;
+    errno = -id;
+    return -1;
+  }
+  return i;
+}
+
+void handheld_thread_wait(int i) {
+  if (i < 1 || i > MAX_THREADS || !threads[i].stack) return;
+  while (!threads[i].done) handheld_yield();
+  free(threads[i].stack);
+  threads[i].stack = NULL;
+}
+
+void handheld_threads_end(void) {
+  int i;
+  for (i = 1; i <= MAX_THREADS; i++)
+    if (threads[i].stack && !threads[i].done) sys_kill(threads[i].id, 9);
+}
+
+void handheld_yield(void) {
+  // A short sleep rather than sched_yield alone: the other thread may be
+  // of lower priority, or on qemu's host thread far away.
+  struct timespec pause = {0, 1000000};
+  sys_nanosleep(&pause, NULL);
+}
+
+// swp: ARMv4T's one atomic instruction.
+static int swap(volatile int *word, int value) {
+  int old;
+  __asm__ __volatile__("swp %0, %2, [%1]"
+                       : "=&r"(old)
+                       : "r"(word), "r"(value)
+                       : "memory");
+  return old;
+}
+
+int handheld_trylock(struct handheld_lock *lock) {
+  int self = handheld_thread();
+  if (lock->word && lock->owner == self) {
+    lock->depth++;
+    return 1;
+  }
+  if (swap(&lock->word, 1) != 0) return 0;
+  lock->owner = self;
+  lock->depth = 1;
+  return 1;
+}
+
+void handheld_lock(struct handheld_lock *lock) {
+  while (!handheld_trylock(lock)) handheld_yield();
+}
+
+void handheld_unlock(struct handheld_lock *lock) {
+  if (--lock->depth > 0) return;
+  lock->owner = -1;
+  swap(&lock->word, 0);
+}
+
+// newlib's locks (allocation, the file table, each file): the same.
+struct __lock {
+  struct handheld_lock lock;
+};
+struct __lock __lock___sinit_recursive_mutex, __lock___sfp_recursive_mutex,
+    __lock___atexit_recursive_mutex, __lock___at_quick_exit_mutex,
+    __lock___malloc_recursive_mutex, __lock___env_recursive_mutex, __lock___tz_mutex,
+    __lock___dd_hash_mutex, __lock___arc4random_mutex;
+
+void __retarget_lock_init(_LOCK_T *lock) { *lock = calloc(1, sizeof(struct __lock)); }
+void __retarget_lock_init_recursive(_LOCK_T *lock) { __retarget_lock_init(lock); }
+void __retarget_lock_close(_LOCK_T lock) { free(lock); }
+void __retarget_lock_close_recursive(_LOCK_T lock) { free(lock); }
+void __retarget_lock_acquire(_LOCK_T lock) {
+  if (lock) handheld_lock(&lock->lock);
+}
+void __retarget_lock_acquire_recursive(_LOCK_T lock) { __retarget_lock_acquire(lock); }
+int __retarget_lock_try_acquire(_LOCK_T lock) {
+  return lock ? handheld_trylock(&lock->lock) : 1;
+}
+int __retarget_lock_try_acquire_recursive(_LOCK_T lock) {
+  return __retarget_lock_try_acquire(lock);
+}
+void __retarget_lock_release(_LOCK_T lock) {
+  if (lock) handheld_unlock(&lock->lock);
+}
+void __retarget_lock_release_recursive(_LOCK_T lock) { __retarget_lock_release(lock); }
