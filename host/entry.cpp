@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,18 @@ int showscores(ScoresOnDisk *store) {
 }
 
 // The whole of a recording's file; false with errno when it cannot be read.
+// A FIFO or a device is not read at all: nothing says when it would end.
 bool readall(const std::string &path, std::string *text) {
+  std::error_code error;
+  std::filesystem::file_status is = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(is)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (std::filesystem::exists(is) && !std::filesystem::is_regular_file(is)) {
+    errno = EINVAL;
+    return false;
+  }
   FILE *file = fopen(path.c_str(), "rb");
   if (file == NULL) return false;
   char buffer[65536];
@@ -131,7 +143,8 @@ void atend() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     double seconds =
         (double)(now.tv_sec - started.tv_sec) + (now.tv_nsec - started.tv_nsec) / 1e9;
-    printf("%llu frames in %.3f s, %.1f frames/s, final score %d\n",
+    // On a line of its own, after the game's messages, which end none.
+    printf("\n%llu frames in %.3f s, %.1f frames/s, final score %d\n",
            (unsigned long long)k.frames(), seconds,
            seconds > 0 ? (double)k.frames() / seconds : 0.0, (int)k.lastscore());
     fflush(stdout);
@@ -182,7 +195,8 @@ extern "C" int __wrap_main(int argc, char **argv) {
     std::string text, why;
     records::Recording recording;
     if (!readall(command.replay, &text)) {
-      fprintf(stderr, "blobmaze: %s: %s\n", command.replay.c_str(), strerror(errno));
+      fprintf(stderr, "blobmaze: %s: %s\n", command.replay.c_str(),
+              errno == EINVAL ? "not a regular file" : strerror(errno));
       return 1;
     }
     if (!records::parse(text, &recording, &why)) {

@@ -30,6 +30,7 @@
 #include "input/keymap.h"
 #include "input/settings.h"
 #include "records/board.h"
+#include "records/picturename.h"
 
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap, and for the report.
@@ -95,21 +96,15 @@ records::Keeper::Showing showing;
 records::Board board;
 std::string picture;  // the name of the last picture, for the report
 
-// A short name for the picture the game last showed, for the report: the
-// same pictures have the same name.
+// The name of the picture the game last showed, for the report.
 std::string picturename() {
-  uint64_t hash = 14695981039346656037ull;
   if (shadow == NULL) return "";
   if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) return "";
-  int row = shadow->w * shadow->format->BytesPerPixel;
-  for (int y = 0; y < shadow->h; y++) {
-    const Uint8 *p = (const Uint8 *)shadow->pixels + y * shadow->pitch;
-    for (int x = 0; x < row; x++) hash = (hash ^ p[x]) * 1099511628211ull;
-  }
+  std::string name = records::picturename(shadow->pixels, shadow->pitch,
+                                          shadow->w * shadow->format->BytesPerPixel,
+                                          shadow->h);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
-  char text[24];
-  snprintf(text, sizeof text, "%016llx", (unsigned long long)hash);
-  return text;
+  return name;
 }
 
 bool unset(const char *name) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "records/board.h"
 #include "records/draws.h"
+#include "records/keeper.h"
 #include "records/recording.h"
 #include "records/scores.h"
 #include "state.h"
@@ -402,5 +404,204 @@ TEST(Board, Lines) {
   EXPECT_EQ(records::Board::lines(t, 1),
             (std::vector<std::string>{" 1   1234 12-16", " 2*    56 01-02"}));
 }
+
+// ---------------------------------------------------------------------------
+// The keeper, told what the game does as a layer would tell it.
+
+namespace keeping {
+
+// A table kept in memory.
+class Store : public records::ScoreStore {
+ public:
+  records::Table read() override { return table; }
+  int enter(const records::Score &s) override {
+    entered.push_back(s.points);
+    return table.enter(s);
+  }
+  records::Table table;
+  std::vector<int32_t> entered;
+};
+
+SDL_Event button(bool down, int b) {
+  SDL_Event e = {};
+  e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  e.jbutton.button = (Uint8)b;
+  return e;
+}
+
+void newgame() {
+  score = 0;
+  lives = 3;
+  ded = 0;
+  quit = 0;
+}
+
+// A frame shown with this score.
+void frame(records::Keeper &k, int32_t points) {
+  score = points;
+  k.shown();
+}
+
+TEST(Keeper, RecordsTheClockAndEachDrainThatChanged) {
+  newgame();
+  std::string written;
+  records::Keeper k;
+  k.startrecording(
+      [&](const std::string &line) {
+        written += line;
+        return true;
+      },
+      "1.0", {"-n"});
+  EXPECT_EQ(k.clock(1700000000), 1700000000);
+  EXPECT_EQ(k.clock(1700000005), 1700000005) << "only the first reading is the game's";
+  k.drained();  // drain 0: nothing
+  k.gave(button(true, 8));
+  k.drained();  // drain 1
+  frame(k, 0);
+  k.gave(button(false, 8));
+  k.gave(button(true, 6));
+  SDL_Event close = {};
+  close.type = SDL_QUIT;
+  k.gave(close);
+  k.drained();  // drain 2
+  frame(k, 12);
+  quit = 1;
+  k.ends();
+  k.ends();  // once only
+  EXPECT_EQ(written,
+            "blobmaze recording 1\ngame 1.0\ntime 1700000000\noptions -n\n"
+            "1 +8\n2 -8 +6 q\nend 2 12\n");
+  records::Recording r;
+  std::string why;
+  EXPECT_TRUE(records::parse(written, &r, &why)) << why;
+}
+
+TEST(Keeper, ReplaysEachDrainThenCloses) {
+  newgame();
+  records::Recording r;
+  std::string why;
+  ASSERT_TRUE(
+      records::parse("blobmaze recording 1\ngame 1.0\ntime 77\ndraws 5 6\n"
+                     "1 +8\n3 -8 +113\n",
+                     &r, &why))
+      << why;
+  records::Keeper k;
+  k.startreplay(r);
+  EXPECT_EQ(k.clock(1700000000), 77) << "the recorded clock";
+  EXPECT_EQ(k.draw(), 5);
+  EXPECT_EQ(k.draw(), 6);
+  k.seed(1);
+  EXPECT_EQ(k.draw(), 1804289383) << "then glibc's draws";
+
+  std::vector<std::string> seen;
+  for (int drain = 0; drain < 6; drain++) {
+    SDL_Event e;
+    std::string got;
+    while (k.replayevent(&e))
+      got += e.type == SDL_QUIT ? "q "
+                                : (e.type == SDL_JOYBUTTONDOWN ? "+" : "-") +
+                                      std::to_string(e.jbutton.button) + " ";
+    seen.push_back(got);
+    k.drained();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "+8 ", "", "-8 +113 ", "q ", "q "}))
+      << "the recording cut short ends with the window's close";
+
+  records::Keeper stopped;
+  stopped.startreplay(r);
+  stopped.stopreplay();
+  SDL_Event e;
+  ASSERT_TRUE(stopped.replayevent(&e));
+  EXPECT_EQ(e.type, SDL_QUIT) << "the player ends a replay";
+}
+
+TEST(Keeper, EntersEachGameOnceWhenItEnds) {
+  struct Case {
+    const char *name;
+    std::function<void(records::Keeper &)> play;
+    std::vector<int32_t> entered;
+  } cases[] = {
+      {"game over",
+       [](records::Keeper &k) {
+         frame(k, 120);
+         ded = 1, lives = 0;
+         records::Keeper::Showing s = k.waits();
+         EXPECT_TRUE(s.board);
+         EXPECT_EQ(s.place, records::Place::game_over);
+         EXPECT_EQ(s.marked, 0) << "the new best, marked";
+         EXPECT_EQ(s.table.scores().size(), 1u);
+         k.waits();  // the wait goes on
+         quit = 1;   // and is left by quitting
+         k.ends();
+       },
+       {120}},
+      {"quit in play",
+       [](records::Keeper &k) {
+         frame(k, 30);
+         frame(k, 31);
+         quit = 1;
+         k.ends();
+       },
+       {31}},
+      {"a lost life, then quit",
+       [](records::Keeper &k) {
+         frame(k, 40);
+         ded = 1, lives = 2;
+         EXPECT_FALSE(k.waits().board) << "no board after a lost life";
+         quit = 1;
+         k.ends();
+       },
+       {40}},
+      {"two games",
+       [](records::Keeper &k) {
+         frame(k, 7);
+         ded = 1, lives = 0;
+         k.waits();
+         newgame();
+         frame(k, 0);  // the start screen of the next game
+         ded = 0;
+         EXPECT_EQ(k.waits().place, records::Place::start_screen);
+         frame(k, 9);
+         quit = 1;
+         k.ends();
+       },
+       {7, 9}},
+      {"no points",
+       [](records::Keeper &k) {
+         frame(k, 0);
+         quit = 1;
+         k.ends();
+       },
+       {}},
+      {"the program ends without quitting",
+       [](records::Keeper &k) { frame(k, 50), k.ends(); },
+       {}},
+  };
+  for (const Case &c : cases) {
+    newgame();
+    Store store;
+    records::Keeper k;
+    k.keepscores(&store);
+    c.play(k);
+    EXPECT_EQ(store.entered, c.entered) << c.name;
+  }
+
+  // A replay shows the table, and never enters it.
+  newgame();
+  Store store;
+  records::Recording r;
+  records::Keeper k;
+  k.keepscores(&store);
+  k.startreplay(r);
+  frame(k, 500);
+  ded = 1, lives = 0;
+  EXPECT_TRUE(k.waits().board);
+  quit = 1;
+  k.ends();
+  EXPECT_TRUE(store.entered.empty());
+  newgame();
+}
+
+}  // namespace keeping
 
 }  // namespace
