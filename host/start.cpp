@@ -21,6 +21,12 @@ and keep away from the ghosts, unless a power pill has turned them blue.
 Options:
   -n, -nosound        play without sound
   -f, -fullscreen     accepted, and change nothing
+  --scores            show the best scores and leave
+  --record FILE       play, and record the game into FILE
+  --replay FILE       watch the game recorded in FILE again
+  --timedemo FILE     play the game in FILE headless, as fast as it goes,
+                      and say how fast: frames, seconds, frames per second
+                      and the final score
   --help              show this text and leave
   --version           show the version and leave
 
@@ -45,6 +51,9 @@ Environment:
   SDL_VIDEODRIVER=dummy   play without a window (and unseen)
   SDL_AUDIODRIVER=dummy   play without a sound card
 A setting that does not read is named in one line and left as it was.
+
+The best scores are kept in $XDG_DATA_HOME/blobmaze/scores
+(~/.local/share/blobmaze/scores when XDG_DATA_HOME is unset).
 
 The game reads its levels/, gfx/ and sounds/ from the working folder, or
 else from the first of these that has them:
