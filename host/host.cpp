@@ -100,9 +100,9 @@ std::string picture;  // the name of the last picture, for the report
 std::string picturename() {
   if (shadow == NULL) return "";
   if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) return "";
-  std::string name = records::picturename(shadow->pixels, shadow->pitch,
-                                          shadow->w * shadow->format->BytesPerPixel,
-                                          shadow->h);
+  std::string name =
+      records::picturename(shadow->pixels, shadow->pitch,
+                           shadow->w * shadow->format->BytesPerPixel, shadow->h);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   return name;
 }
