@@ -25,7 +25,7 @@ EM_JS(char *, pagegetitem, (const char *store, const char *key, int *length), {
   var kind = UTF8ToString(store);
   var text = Module.storedText(kind, UTF8ToString(key));
   if (typeof text != "string") {
-    HEAP32[length >> 2] = text == = null ? -1 : -2;
+    HEAP32[length >> 2] = typeof text == "undefined" ? -2 : -1;
     return 0;
   }
   var bytes = kind == "local" ? new TextEncoder().encode(text)
