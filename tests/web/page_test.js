@@ -861,12 +861,13 @@ describe('the web page', () => {
     await until(page, () => Module.flipCount >= 1, 'showed the start screen');
     check(await page.isHidden('#download'), 'a recording offered before any game');
     await page.keyboard.press('Space');
-    // A walk as a player makes it, at the game's pace.
-    for (const [key, frames] of [['ArrowRight', 12], ['ArrowUp', 10], ['ArrowLeft', 8]]) {
-      const before = await page.evaluate(() => Module.flipCount);
+    // A walk as a player makes it, at the game's pace, in a maze and among
+    // ghosts drawn from the clock: a ghost may end it early, and the game
+    // then waits for the start button until the quit.
+    await until(page, () => Module.flipCount >= 3, 'started play');
+    for (const [key, ms] of [['ArrowRight', 1000], ['ArrowUp', 800], ['ArrowLeft', 600]]) {
       await page.keyboard.down(key);
-      await until(page, ([b, n]) => Module.flipCount >= b + n, `walked ${frames} frames`,
-                  [before, frames]);
+      await page.waitForTimeout(ms);
       await page.keyboard.up(key);
     }
     await page.keyboard.press('Escape');
@@ -886,9 +887,8 @@ describe('the web page', () => {
           `the recording is no whole recording:\n${text}`);
     check(Number(end[1]) === frames, `the recording says ${end[1]} pictures, the page showed ${frames}`);
     const score = Number(end[2]);
-    check(score > 0, 'the walk ate nothing');
-    check(await storedscores(page) === `blobmaze scores 1\n${score} ${today()}\n`,
-          'the game quit did not enter the best scores');
+    const table = score > 0 ? `blobmaze scores 1\n${score} ${today()}\n` : null;
+    check(await storedscores(page) === table, 'the game quit did not enter the best scores');
 
     // The desktop's timedemo of it: the same pictures, score and last picture.
     const report = path.join(folder, 'report');
@@ -930,8 +930,7 @@ describe('the web page', () => {
               `The recording has been played: ${frames} pictures, final score ${score}`,
           `the page said "${await page.textContent('#status')}" after watching`);
     check((await canvaspixels(page)).equals(canvas), 'the page\'s replay ended on another picture');
-    check(await storedscores(page) === `blobmaze scores 1\n${score} ${today()}\n`,
-          'watching a recording entered its score');
+    check(await storedscores(page) === table, 'watching a recording entered its score');
     check(errors.length === 0, `errors on the page: ${errors}`);
     fs.rmSync(folder, {recursive: true});
   });
