@@ -95,6 +95,8 @@ std::set<int> held;
 records::Keeper::Showing showing;
 records::Board board;
 std::string picture;  // the name of the last picture, for the report
+// The last picture itself, for the report's screen file.
+std::vector<Uint8> picture_pixels;
 
 // The name of the picture the game last showed, for the report.
 std::string picturename() {
@@ -105,6 +107,52 @@ std::string picturename() {
                            shadow->w * shadow->format->BytesPerPixel, shadow->h);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   return name;
+}
+
+// Keeps the picture the game last showed, as it is, for the screen file.
+void keeppicture() {
+  if (shadow == NULL) return;
+  if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) return;
+  const Uint8 *p = (const Uint8 *)shadow->pixels;
+  picture_pixels.assign(p, p + (size_t)shadow->h * shadow->pitch);
+  if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
+}
+
+// The last picture as a PPM file (binary, 8 bits a channel), so that a
+// test can hold a picture of the game made elsewhere to it.
+bool writepicture(const std::string &path) {
+  if (shadow == NULL || picture_pixels.size() < (size_t)shadow->h * shadow->pitch)
+    return false;
+  FILE *out = fopen(path.c_str(), "wbe");
+  if (out == NULL) return false;
+  fprintf(out, "P6\n%d %d\n255\n", shadow->w, shadow->h);
+  int bytes = shadow->format->BytesPerPixel;
+  for (int y = 0; y < shadow->h; y++) {
+    for (int x = 0; x < shadow->w; x++) {
+      const Uint8 *at = picture_pixels.data() + y * shadow->pitch + x * bytes;
+      Uint32 pixel;
+      switch (bytes) {
+        case 1:
+          pixel = *at;
+          break;
+        case 2:
+          pixel = *(const Uint16 *)at;
+          break;
+        case 3:
+          pixel = SDL_BYTEORDER == SDL_BIG_ENDIAN
+                      ? (Uint32)(at[0] << 16 | at[1] << 8 | at[2])
+                      : (Uint32)(at[0] | at[1] << 8 | at[2] << 16);
+          break;
+        default:
+          pixel = *(const Uint32 *)at;
+          break;
+      }
+      Uint8 rgb[3];
+      SDL_GetRGB(pixel, shadow->format, &rgb[0], &rgb[1], &rgb[2]);
+      fwrite(rgb, 1, 3, out);
+    }
+  }
+  return fclose(out) == 0;
 }
 
 bool unset(const char *name) {
@@ -478,6 +526,10 @@ namespace host {
 
 void ending() {
   keeper().ends();
+  if (report.on() && !unset("BLOBMAZE_REPORT")) {
+    std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
+    if (writepicture(screen)) report.note("screen", screen);
+  }
   reportstate();
 }
 
@@ -555,7 +607,10 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   host::keeper().shown();
   settlesign();
   int result = present();
-  if (report.on()) picture = picturename();
+  if (report.on()) {
+    picture = picturename();
+    keeppicture();
+  }
   reportstate();
   return result;
 }

@@ -13,6 +13,8 @@
 //                    it has read them, by their numbers, lowest first
 //   window W H       the size of the window, or of the screen when full
 //   fullscreen 0|1
+//   screen FILE      at the end: the last picture written to FILE (the
+//                    report's own name with .ppm added), a binary PPM
 //
 // The first lines give every value; after them, only what changed.
 // Plain bookkeeping, with no calls into SDL: the layer notes its values

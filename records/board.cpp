@@ -68,6 +68,20 @@ void putpixel(SDL_Surface *s, int x, int y, Uint32 pixel) {
   }
 }
 
+#if SDL_VERSION_ATLEAST(1, 3, 0)
+// The web page's SDL keeps no colour key in the format: its layer makes the
+// key's pixels of a letter see-through instead.
+bool ink(const SDL_Surface *g, Uint32 pixel) {
+  Uint8 r, gr, b, a;
+  SDL_GetRGBA(pixel, g->format, &r, &gr, &b, &a);
+  return a != 0;
+}
+#else
+bool ink(const SDL_Surface *g, Uint32 pixel) {
+  return pixel != ((g->flags & SDL_SRCCOLORKEY) ? g->format->colorkey : 0);
+}
+#endif
+
 // Draws one letter with its top left corner at (x, y): a pixel of it is ink
 // where any of the four of the game's letter it stands for is, in the
 // brightest of their colours.
@@ -75,7 +89,6 @@ void letter(SDL_Surface *onto, unsigned char c, int x, int y) {
   if (c >= 200 || letters[c] == NULL) return;
   SDL_Surface *g = letters[c];
   if (SDL_MUSTLOCK(g) && SDL_LockSurface(g) < 0) return;
-  Uint32 key = (g->flags & SDL_SRCCOLORKEY) ? g->format->colorkey : 0;
   for (int gy = 0; gy < glyph_h; gy++) {
     for (int gx = 0; gx < glyph_w; gx++) {
       int tx = x + gx, ty = y + gy;
@@ -86,7 +99,7 @@ void letter(SDL_Surface *onto, unsigned char c, int x, int y) {
         int sx = 2 * gx + (d & 1), sy = 2 * gy + (d >> 1);
         if (sx >= g->w || sy >= g->h) continue;
         Uint32 p = getpixel(g, sx, sy);
-        if (p == key) continue;
+        if (!ink(g, p)) continue;
         Uint8 pr, pg, pb;
         SDL_GetRGB(p, g->format, &pr, &pg, &pb);
         if (pr + pg + pb > best) best = pr + pg + pb, r = pr, gr = pg, b = pb;
@@ -126,7 +139,7 @@ std::vector<std::string> Board::lines(const Table &table, int marked) {
 
 void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where) {
   restore(picture);
-  if (picture == NULL || letters['0'] == NULL) return;
+  if (picture == NULL || letters[(unsigned char)'0'] == NULL) return;
   const Layout &at = where == Place::start_screen ? start_layout : over_layout;
   int top = at.top, bottom = at.bottom < picture->h ? at.bottom : picture->h;
   if (bottom <= top) return;

@@ -15,7 +15,7 @@ void Keeper::startrecording(const std::function<bool(const std::string &)> &writ
                             const std::vector<std::string> &options) {
   mode_ = record;
   write_ = write;
-  header_ = Recording();
+  // Draws given before it stay in the header.
   header_.game = game;
   header_.options = options;
 }
@@ -25,6 +25,11 @@ void Keeper::startreplay(const Recording &recording) {
   replay_ = recording;
   given_draws_.assign(recording.draws.begin(), recording.draws.end());
   next_drain_ = 0;
+}
+
+void Keeper::givedraws(const std::vector<int> &draws) {
+  given_draws_.insert(given_draws_.end(), draws.begin(), draws.end());
+  header_.draws.insert(header_.draws.end(), draws.begin(), draws.end());
 }
 
 void Keeper::line(const std::string &text) {

@@ -56,6 +56,11 @@ class Keeper {
 
   Mode mode() const { return mode_; }
 
+  // Draws to give the game before the generator's, as a test scripts
+  // them; a recording made after it notes them in its header, so that it
+  // plays the same game again.  Before the game reads the clock.
+  void givedraws(const std::vector<int> &draws);
+
   // rand() and srand(): the draws the recording gives, then the
   // generator's, which is glibc's wherever the game plays.
   int draw();

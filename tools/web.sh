@@ -51,8 +51,11 @@ mkdir -p "$out"
 
 # The game is main.cpp and the subsystem folders.
 game_sources="main.cpp state.cpp files.cpp maze/*.cpp ghosts/*.cpp graphics/*.cpp sound/*.cpp"
-host_sources="web/webhost.cpp web/pixels.cpp input/keymap.cpp input/tap.cpp input/feed.cpp
-  input/settings.cpp"
+host_sources="web/webhost.cpp web/pixels.cpp web/keeping.cpp input/keymap.cpp input/tap.cpp
+  input/feed.cpp input/settings.cpp records/draws.cpp records/recording.cpp records/scores.cpp
+  records/board.cpp records/keeper.cpp"
+# The game's version, which a recording names, as the desktop build has it.
+version=$(sed -n 's/^project(blobmaze VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 prejs="--pre-js web/page.js"
 if $testing; then
   # The test's hold: the calls a test of the page scripts, and the page's
@@ -75,7 +78,7 @@ compile() {
 # shellcheck disable=SC2086
 compile "$obj/game" "$gameflags" $game_sources
 # shellcheck disable=SC2086
-compile "$obj/host" "" $host_sources
+compile "$obj/host" "-DBLOBMAZE_VERSION=\"$version\"" $host_sources
 emcc -r -o "$obj/main.o" "$obj"/game/*.o
 
 linkflags=""

@@ -476,6 +476,31 @@ TEST(Keeper, RecordsTheClockAndEachDrainThatChanged) {
   EXPECT_TRUE(records::parse(written, &r, &why)) << why;
 }
 
+TEST(Keeper, GivenDrawsComeFirstAndTheRecordingKeepsThem) {
+  newgame();
+  std::string written;
+  records::Keeper k;
+  k.givedraws({5, 6});  // as a test's script gives them, before the recording
+  k.startrecording(
+      [&](const std::string &line) {
+        written += line;
+        return true;
+      },
+      "1.0", {});
+  k.givedraws({7});
+  EXPECT_EQ(k.clock(100), 100);
+  EXPECT_EQ(k.draw(), 5);
+  EXPECT_EQ(k.draw(), 6);
+  EXPECT_EQ(k.draw(), 7);
+  k.seed(1);
+  EXPECT_EQ(k.draw(), 1804289383) << "then glibc's draws";
+  k.ends();
+  records::Recording r;
+  std::string why;
+  ASSERT_TRUE(records::parse(written, &r, &why)) << why;
+  EXPECT_EQ(r.draws, (std::vector<int>{5, 6, 7})) << "a replay must be given them too";
+}
+
 TEST(Keeper, ReplaysEachDrainThenCloses) {
   newgame();
   records::Recording r;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game's web page, played in headless Chromium: builds the page as
 # shipped into build-web/ (tools/web.sh) and its test build into
-# build-web-test/ (tools/web.sh test), installs playwright-core from npm
+# build-web-test/ (tools/web.sh test), and the desktop program
+# (build/blobmaze) that plays the page's recordings, installs playwright-core from npm
 # into build-webtest/, and runs page_test.js against Debian's Chromium.  Without emscripten,
 # Chromium or npm it says what is missing and fails.
 set -e
@@ -19,6 +20,9 @@ fi
 
 tools/web.sh
 tools/web.sh test
+# The desktop program, which plays the page's recordings.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build >/dev/null
+cmake --build build -j 2 --target blobmaze
 
 # The last playwright-core that runs on Debian 12's Node.js 18; it drives
 # the Chromium it is given and downloads none of its own.
@@ -31,4 +35,5 @@ if [ "$installed" != "$playwright" ]; then
     --no-audit --no-fund --loglevel=error "playwright-core@$playwright"
 fi
 
-NODE_PATH="$PWD/$modules/node_modules" node tests/web/page_test.js build-web build-web-test
+NODE_PATH="$PWD/$modules/node_modules" node tests/web/page_test.js build-web build-web-test \
+  build/blobmaze
