@@ -22,12 +22,15 @@
 #include <vector>
 
 #include "host/icon.h"
+#include "host/keeping.h"
 #include "host/report.h"
 #include "host/scale.h"
 #include "host/signs.h"
 #include "input/feed.h"
 #include "input/keymap.h"
 #include "input/settings.h"
+#include "records/board.h"
+#include "records/picturename.h"
 
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap, and for the report.
@@ -87,6 +90,71 @@ int frames;
 bool waiting;
 std::set<int> held;
 
+// The table of best scores over the picture while the game waits on the
+// start screen or after game over.
+records::Keeper::Showing showing;
+records::Board board;
+std::string picture;  // the name of the last picture, for the report
+// The last picture itself, for the report's screen file.
+std::vector<Uint8> picture_pixels;
+
+// The name of the picture the game last showed, for the report.
+std::string picturename() {
+  if (shadow == NULL) return "";
+  if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) return "";
+  std::string name =
+      records::picturename(shadow->pixels, shadow->pitch,
+                           shadow->w * shadow->format->BytesPerPixel, shadow->h);
+  if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
+  return name;
+}
+
+// Keeps the picture the game last showed, as it is, for the screen file.
+void keeppicture() {
+  if (shadow == NULL) return;
+  if (SDL_MUSTLOCK(shadow) && SDL_LockSurface(shadow) < 0) return;
+  const Uint8 *p = (const Uint8 *)shadow->pixels;
+  picture_pixels.assign(p, p + (size_t)shadow->h * shadow->pitch);
+  if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
+}
+
+// The last picture as a PPM file (binary, 8 bits a channel), so that a
+// test can hold a picture of the game made elsewhere to it.
+bool writepicture(const std::string &path) {
+  if (shadow == NULL || picture_pixels.size() < (size_t)shadow->h * shadow->pitch)
+    return false;
+  FILE *out = fopen(path.c_str(), "wbe");
+  if (out == NULL) return false;
+  fprintf(out, "P6\n%d %d\n255\n", shadow->w, shadow->h);
+  int bytes = shadow->format->BytesPerPixel;
+  for (int y = 0; y < shadow->h; y++) {
+    for (int x = 0; x < shadow->w; x++) {
+      const Uint8 *at = picture_pixels.data() + y * shadow->pitch + x * bytes;
+      Uint32 pixel;
+      switch (bytes) {
+        case 1:
+          pixel = *at;
+          break;
+        case 2:
+          pixel = *(const Uint16 *)at;
+          break;
+        case 3:
+          pixel = SDL_BYTEORDER == SDL_BIG_ENDIAN
+                      ? (Uint32)(at[0] << 16 | at[1] << 8 | at[2])
+                      : (Uint32)(at[0] | at[1] << 8 | at[2] << 16);
+          break;
+        default:
+          pixel = *(const Uint32 *)at;
+          break;
+      }
+      Uint8 rgb[3];
+      SDL_GetRGB(pixel, shadow->format, &rgb[0], &rgb[1], &rgb[2]);
+      fwrite(rgb, 1, 3, out);
+    }
+  }
+  return fclose(out) == 0;
+}
+
 bool unset(const char *name) {
   const char *value = getenv(name);
   return value == nullptr || *value == '\0';
@@ -127,6 +195,7 @@ void noteread(const SDL_Event &e) {
 void reportstate() {
   if (!report.on()) return;
   report.note("frames", frames);
+  if (!picture.empty()) report.note("picture", picture);
   report.note("waiting", waiting);
   report.note("paused", feed.paused());
   report.note("sound", sound_on != 0);
@@ -272,10 +341,14 @@ int present() {
     return -1;
   }
   int bytes = shadow->format->BytesPerPixel;
+  // The board goes over the picture only as it is shown: the game finds
+  // its screen as it left it.
+  if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
+  if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
 
@@ -398,6 +471,7 @@ void holdwhilepaused() {
 // which under sdl12-compat waits for the dead server for ever; the game
 // has nothing left to save, so it ends here, at once.
 int displaylost(void *) {
+  host::keeper().ends();
   fflush(stdout);
   fprintf(stderr, "blobmaze: lost the display %s (its X server has gone away)\n",
           getenv("DISPLAY") ? getenv("DISPLAY") : "");
@@ -447,6 +521,19 @@ int initondisplay(Uint32 flags) {
 }
 
 }  // namespace
+
+namespace host {
+
+void ending() {
+  keeper().ends();
+  if (report.on() && !unset("BLOBMAZE_REPORT")) {
+    std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
+    if (writepicture(screen)) report.note("screen", screen);
+  }
+  reportstate();
+}
+
+}  // namespace host
 
 extern "C" {
 
@@ -516,8 +603,14 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   flipped = true;
   frames++;
   waiting = false;
+  showing.board = false;
+  host::keeper().shown();
   settlesign();
   int result = present();
+  if (report.on()) {
+    picture = picturename();
+    keeppicture();
+  }
   reportstate();
   return result;
 }
@@ -534,17 +627,37 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   if (feed.paused()) holdwhilepaused();
   if (stale || settling()) present();
 
-  bool got = feed.next(event);
-  if (feed.tapped()) sign_due = true;
-  if (got && event != NULL) noteread(*event);
+  bool got;
+  if (host::keeper().mode() == records::Keeper::replay) {
+    // The game's buttons are the recording's; the player's own go no
+    // further, but closing the window ends the replay.
+    SDL_Event mine;
+    while (feed.next(&mine))
+      if (mine.type == SDL_QUIT ||
+          (mine.type == SDL_JOYBUTTONDOWN && mine.jbutton.button == button_quit))
+        host::keeper().stopreplay();
+    got = event != NULL && host::keeper().replayevent(event);
+  } else {
+    got = feed.next(event);
+    if (feed.tapped()) sign_due = true;
+  }
+  if (got && event != NULL) {
+    noteread(*event);
+    host::keeper().gave(*event);
+  }
   if (got || event == NULL) {
     reportstate();
     return got;
   }
   draining = false;
+  host::keeper().drained();
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game is only waiting for a button: let the machine rest.
   if (!flipped) {
+    if (!waiting) {
+      showing = host::keeper().waits();
+      if (showing.board) stale = true;
+    }
     waiting = true;
     reportstate();
     SDL_Delay(wait_ms);

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <stdlib.h>
+#include <time.h>
 
 #include "wrap/wrap.h"
 
@@ -27,3 +29,14 @@ WRAP(SDL_PollEvent);
 WRAP(SDL_JoystickOpen);
 // Says why there is no sound when the mixer finds no device.
 WRAP(Mix_OpenAudio);
+// The game's draws come from glibc's generator wherever it plays (the
+// same numbers as glibc's rand on a desktop), or from a recording: so a
+// recorded game plays the same anywhere.
+WRAP(rand);
+WRAP(srand);
+// The clock reading that seeds the draws: noted in a recording, and the
+// recorded one in a replay.
+WRAP(time);
+// The frame's pace: skipped, the clock counted instead, in a timedemo.
+WRAP(SDL_Delay);
+WRAP(SDL_GetTicks);

@@ -4,6 +4,7 @@
 // program knows what the game has seen without looking inside it.
 //
 //   frames N         pictures the game has shown
+//   picture NAME     the last of them: the same pictures, the same name
 //   waiting 0|1      the game only waits for a button: the start screen,
 //                    a lost life, game over
 //   paused 0|1       held by the pause (P, or the window in the background)
@@ -12,6 +13,8 @@
 //                    it has read them, by their numbers, lowest first
 //   window W H       the size of the window, or of the screen when full
 //   fullscreen 0|1
+//   screen FILE      at the end: the last picture written to FILE (the
+//                    report's own name with .ppm added), a binary PPM
 //
 // The first lines give every value; after them, only what changed.
 // Plain bookkeeping, with no calls into SDL: the layer notes its values

@@ -21,6 +21,12 @@ and keep away from the ghosts, unless a power pill has turned them blue.
 Options:
   -n, -nosound        play without sound
   -f, -fullscreen     accepted, and change nothing
+  --scores            show the best scores and leave
+  --record FILE       play, and record the game into FILE
+  --replay FILE       watch the game recorded in FILE again
+  --timedemo FILE     play the game in FILE headless, as fast as it goes,
+                      and say how fast: frames, seconds, frames per second
+                      and the final score
   --help              show this text and leave
   --version           show the version and leave
 
@@ -46,6 +52,9 @@ Environment:
   SDL_AUDIODRIVER=dummy   play without a sound card
 A setting that does not read is named in one line and left as it was.
 
+The best scores are kept in $XDG_DATA_HOME/blobmaze/scores
+(~/.local/share/blobmaze/scores when XDG_DATA_HOME is unset).
+
 The game reads its levels/, gfx/ and sounds/ from the working folder, or
 else from the first of these that has them:
 )";
@@ -62,12 +71,44 @@ std::string workingfolder() {
 
 }  // namespace
 
-Request request(int argc, char *const *argv) {
+Command command(int argc, char *const *argv) {
+  Command c;
+  bool asked = false;
   for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--help") == 0) return Request::help;
-    if (strcmp(argv[i], "--version") == 0) return Request::version;
+    std::string a = argv[i];
+    if (a == "--help" || a == "--version" || a == "--scores") {
+      if (!asked)
+        c.request = a == "--help"      ? Request::help
+                    : a == "--version" ? Request::version
+                                       : Request::scores;
+      asked = true;
+      continue;
+    }
+    const char *const with_file[] = {"--record", "--replay", "--timedemo"};
+    bool taken = false;
+    for (const char *option : with_file) {
+      std::string o = option, file;
+      if (a == o) {
+        file = i + 1 < argc ? argv[++i] : "";
+      } else if (a.compare(0, o.size() + 1, o + "=") == 0) {
+        file = a.substr(o.size() + 1);
+      } else {
+        continue;
+      }
+      taken = true;
+      if (file.empty())
+        c.error = o + " needs a file";
+      else if (!c.record.empty() || !c.replay.empty())
+        c.error = "one of --record, --replay and --timedemo at a time";
+      else if (o == "--record")
+        c.record = file;
+      else
+        c.replay = file, c.timedemo = o == "--timedemo";
+      break;
+    }
+    if (!taken) c.game.push_back(a);
   }
-  return Request::play;
+  return c;
 }
 
 std::string usage(const std::vector<std::string> &data_folders) {

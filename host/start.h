@@ -14,11 +14,29 @@
 
 namespace host {
 
-enum class Request { play, help, version };
+enum class Request { play, help, version, scores };
 
-// What the command line asks for: the first --help or --version among
-// the arguments, or play.  Every other argument is the game's.
-Request request(int argc, char *const *argv);
+// What the command line asks of the desktop program.
+struct Command {
+  // The first --help, --version or --scores, or play.
+  Request request = Request::play;
+  std::string record;     // --record FILE: the game goes into FILE
+  std::string replay;     // --replay FILE: the game in FILE, played again
+  bool timedemo = false;  // --timedemo FILE: the same, as fast as it goes
+  // Every other argument, the game's, in order.
+  std::vector<std::string> game;
+  // What is wrong with the command line, or "".
+  std::string error;
+};
+
+// Reads the command line.  An option that takes a file may also be
+// written --record=FILE.
+Command command(int argc, char *const *argv);
+
+// What the command line asks for, as command() reads it.
+inline Request request(int argc, char *const *argv) {
+  return command(argc, argv).request;
+}
 
 // The usage text of --help; data_folders are the places the game's data
 // is looked for, after the working folder.

@@ -334,38 +334,40 @@ void makesocket(const std::string &path) {
 
 // The game's data in dir, every file linked from the source tree but those
 // replaced.
+// Puts a replaced file in place.
+void place(const harness::TempDir &dir, const Replace &r) {
+  std::string path = dir.path() + "/" + r.path;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  switch (r.kind) {
+    case file:
+      dir.write(r.path, r.bytes);
+      if (r.length > r.bytes.size()) {
+        ASSERT_EQ(truncate(path.c_str(), (off_t)r.length), 0);
+      }
+      break;
+    case folder:
+      ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+      break;
+    case fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case socket:
+      makesocket(path);
+      break;
+    case link:
+      ASSERT_EQ(symlink(r.bytes.c_str(), path.c_str()), 0);
+      break;
+  }
+}
+
 void gamedata(const harness::TempDir &dir, const std::vector<Replace> &replaced) {
   for (const char *name : datafiles) {
-    const Replace *r = nullptr;
-    for (const Replace &c : replaced)
-      if (c.path == name) r = &c;
-    std::string path = dir.path() + "/" + name;
-    if (r == nullptr) {
-      dir.link(name);
-      continue;
-    }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    switch (r->kind) {
-      case file:
-        dir.write(name, r->bytes);
-        if (r->length > r->bytes.size()) {
-          ASSERT_EQ(truncate(path.c_str(), (off_t)r->length), 0);
-        }
-        break;
-      case folder:
-        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-        break;
-      case fifo:
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-        break;
-      case socket:
-        makesocket(path);
-        break;
-      case link:
-        ASSERT_EQ(symlink(r->bytes.c_str(), path.c_str()), 0);
-        break;
-    }
+    bool isreplaced = false;
+    for (const Replace &r : replaced) isreplaced |= r.path == name;
+    if (!isreplaced) dir.link(name);
   }
+  // The replaced data files, and what else a case puts beside them.
+  for (const Replace &r : replaced) place(dir, r);
 }
 
 std::string shipped(int n) { return slurp(source + "/levels/level" + std::to_string(n)); }
@@ -718,6 +720,93 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     desktop,
                     {"SDL_VIDEODRIVER=dummy", "DISPLAY=DEAD"}},
+
+        // Recorded games that cannot be played, and a recording that cannot
+        // be made: one line, before anything is drawn.
+        ProgramCase{"recording_missing",
+                    {},
+                    1,
+                    "blobmaze: nothere.rec: No such file or directory\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "nothere.rec"}},
+        ProgramCase{"recording_cut_short",
+                    {{"game.rec", "blobmaze recording 1\ngame 1.0\ntime 1\n12 +"}},
+                    1,
+                    "blobmaze: game.rec: cut short: its last line has no end\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--replay", "game.rec"}},
+        ProgramCase{"recording_of_a_picture",
+                    {{"game.rec", slurp(source + "/gfx/dude.png")}},
+                    1,
+                    "blobmaze: game.rec: not a blobmaze recording\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_of_a_newer_format",
+                    {{"game.rec", "blobmaze recording 2\ngame 2.0\ntime 1\n"}},
+                    1,
+                    "blobmaze: game.rec: line 1: a recording of format 2, and this game "
+                    "reads format 1 (it is newer)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo=game.rec"}},
+        ProgramCase{
+            "recording_damaged",
+            {{"game.rec", "blobmaze recording 1\ngame 1.0\ntime 1\n40 +8\n12 -8\n"}},
+            1,
+            "blobmaze: game.rec: line 5: drain 12 comes after drain 40\n",
+            false,
+            desktop,
+            {},
+            {"--replay", "game.rec"}},
+        ProgramCase{"recording_is_a_folder",
+                    {{"game.rec", "", folder}},
+                    1,
+                    "blobmaze: game.rec: Is a directory\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_is_a_fifo",
+                    {{"game.rec", "", fifo}},
+                    1,
+                    "blobmaze: game.rec: not a regular file\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_into_a_folder",
+                    {{"games", "", folder}},
+                    1,
+                    "blobmaze: games: Is a directory\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--record", "games"}},
+        ProgramCase{"recording_without_its_file",
+                    {},
+                    1,
+                    "blobmaze: --timedemo needs a file (blobmaze --help says more)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo"}},
+        ProgramCase{
+            "recording_and_replay_at_once",
+            {},
+            1,
+            "blobmaze: one of --record, --replay and --timedemo at a time (blobmaze "
+            "--help says more)\n",
+            false,
+            desktop,
+            {},
+            {"--record", "a.rec", "--replay", "b.rec"}},
 
         // The desktop program and a sound driver that cannot open: it plays
         // silent and says why, on either SDL; asked for no sound, it says

@@ -4,10 +4,16 @@
 #include "game.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
 
 #include "harness.h"
 #include "maze/maze.h"
 #include "pictures.h"
+#include "records/picturename.h"
+#include "records/recording.h"
 
 namespace {
 
@@ -180,6 +186,24 @@ TEST(Game, WalkAndQuitFromPlay) {
 }
 
 // Three lives lost on ghost 1, game over, and the start screen of a new
+// game, on which the player quits; in the working folder's maze.
+harness::Record livesandgameover(bool pictures) {
+  harness::Script s = autostart();
+  s.pixels = pictures;
+  s.max_drains = 5000;
+  s.max_frames = 500;
+  return play(
+      [](const harness::Record &r) {
+        walkontoghost();
+        // Quit on the start screen of the next game.
+        const harness::Frame &last = r.frames.back();
+        if (r.frames.size() > 1 && placeof(r) == start_screen && last.lives == 3)
+          harness::press(button_quit);
+      },
+      s);
+}
+
+// Three lives lost on ghost 1, game over, and the start screen of a new
 // game; on the arena as it is, with its pictures, and with a blob on the
 // start cell for the score a game keeps until it ends.
 TEST(Game, LivesLostGameOverNewGame) {
@@ -192,19 +216,7 @@ TEST(Game, LivesLostGameOverNewGame) {
                {"a blob on the start", arenawith(10, '1'), 1, false}};
   for (const Case &c : cases) {
     harness::GameDir dir(c.level);
-    harness::Script s = autostart();
-    s.pixels = c.pictures;
-    s.max_drains = 5000;
-    s.max_frames = 500;
-    harness::Record r = play(
-        [](const harness::Record &r) {
-          walkontoghost();
-          // Quit on the start screen of the next game.
-          const harness::Frame &last = r.frames.back();
-          if (r.frames.size() > 1 && placeof(r) == start_screen && last.lives == 3)
-            harness::press(button_quit);
-        },
-        s);
+    harness::Record r = livesandgameover(c.pictures);
     ASSERT_FALSE(r.ran_out || r.stuck) << c.name;
     EXPECT_EQ(r.status, 0) << c.name;
     EXPECT_TRUE(r.handover.empty()) << c.name;
@@ -282,6 +294,60 @@ TEST(Game, LivesLostGameOverNewGame) {
           << p.name << " one pixel to the right";
     }
   }
+}
+
+// The game of lives lost and game over, as a recording of it holds it
+// (tests/fixtures/arena.rec): its clock, every draw, and what the game was
+// handed drain by drain.  The desktop program plays the recording, as
+// fast as it goes, to the same end: as many pictures, the same score and
+// the same last picture.
+TEST(Game, TheArenaGameRecorded) {
+  harness::GameDir dir(arena());
+  harness::Record r = livesandgameover(true);
+  ASSERT_FALSE(r.ran_out || r.stuck);
+  records::Recording made;
+  made.game = BLOBMAZE_VERSION;
+  made.time = harness::Script().time;
+  made.draws = arenadraws();
+  std::string text = records::header(made);
+  for (const records::Drain &d : r.given) text += records::drainline(d) + "\n";
+  const harness::Frame &last = r.frames.back();
+  text += records::endline(r.frames.size(), last.score) + "\n";
+
+  std::string fixture = std::string(BLOBMAZE_SOURCE_DIR) + "/tests/fixtures/arena.rec";
+  if (getenv("BLOBMAZE_UPDATE_REFERENCE"))
+    std::ofstream(fixture, std::ios::binary) << text;
+  EXPECT_EQ(harness::fixture("arena.rec"), text)
+      << "the game's recording is not tests/fixtures/arena.rec: "
+         "BLOBMAZE_UPDATE_REFERENCE=1 "
+         "writes it anew";
+
+  SKIP_UNLESS_PROGRAMS_RUN();
+  harness::Launch launch;
+  launch.program = BLOBMAZE_PROGRAM;
+  launch.dir = dir.path();
+  launch.args = {"--timedemo", fixture};
+  launch.env = {"BLOBMAZE_REPORT=" + dir.path() + "/report",
+                "XDG_DATA_HOME=" + dir.path()};
+  harness::Outcome o = harness::runprogram(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  unsigned long long frames = 0;
+  int score = -1;
+  std::string line = o.out.substr(o.out.rfind('\n', o.out.size() - 2) + 1);
+  EXPECT_EQ(sscanf(line.c_str(), "%llu frames in %*f s, %*f frames/s, final score %d",
+                   &frames, &score),
+            2)
+      << line;
+  EXPECT_EQ(frames, r.frames.size());
+  EXPECT_EQ(score, last.score);
+  std::ifstream report(dir.path() + "/report");
+  std::string picture;
+  for (std::string l; std::getline(report, l);)
+    if (l.rfind("picture ", 0) == 0) picture = l.substr(8);
+  EXPECT_EQ(picture, records::picturename(last.pixels.data(), 2 * pictures::width,
+                                          2 * pictures::width, pictures::height))
+      << "the last picture";
 }
 
 // Start pressed during play does nothing: each wait forgets it as it

@@ -17,4 +17,6 @@ set(TEST_SOURCES
   game_test.cpp
   startup_test.cpp
   random_games_test.cpp
-  damaged_test.cpp)
+  damaged_test.cpp
+  ../records/recording.cpp
+  ../records/picturename.cpp)

@@ -177,6 +177,27 @@ void markblend(SDL_Surface *picture, int dx, int dy, const SDL_Rect &drawn) {
   SDL_UnlockSurface(picture);
 }
 
+// An event handed to the game, noted for the drain it came in.
+void notegiven(const SDL_Event &e) {
+  records::Change c;
+  switch (e.type) {
+    case SDL_JOYBUTTONDOWN:
+      c = {records::Change::press, e.jbutton.button};
+      break;
+    case SDL_JOYBUTTONUP:
+      c = {records::Change::release, e.jbutton.button};
+      break;
+    case SDL_QUIT:
+      c = {records::Change::quit, 0};
+      break;
+    default:
+      return;
+  }
+  if (rec.given.empty() || rec.given.back().index != (uint64_t)rec.drains)
+    rec.given.push_back({(uint64_t)rec.drains, {}});
+  rec.given.back().changes.push_back(c);
+}
+
 void buttonevent(Uint8 type, int button) {
   SDL_Event e;
   memset(&e, 0, sizeof e);
@@ -491,6 +512,7 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     *event = queue.front();
     queue.pop_front();
     rec.events++;
+    notegiven(*event);
     return 1;
   }
   drain_started = false;

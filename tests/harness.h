@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "records/recording.h"
 #include "state.h"
 
 extern "C" int blobmaze_main(int argc, char **argv);
@@ -66,6 +67,9 @@ struct Record {
   int drains = 0;               // completed event drains
   int drains_since_flip = 0;
   int events = 0;  // events handed to the game
+  // The buttons and closes handed to the game, drain by drain, as a
+  // recording of the game holds them (records/recording.h).
+  std::vector<records::Drain> given;
   bool atexit_sdlquit = false;
   bool ran_out = false;  // the script's drain limit ended the run
   // The game did not end after the drain limit's quit, or flipped more

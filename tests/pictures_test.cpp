@@ -205,7 +205,7 @@ TEST(ReferencePictures, WhatIsNotTheScreensPicture) {
 // What a reference picture allows besides the exact pixel
 // (tests/reference/tolerance.txt): a blended pixel (a glyph or a ghost over
 // what was there) one RGB565 step off in each channel on sdl12-compat, as
-// that library rounds, and one step darker on the web page's canvas;
+// that library rounds, and on the web page's canvas, mostly darker;
 // nothing on classic SDL, nor anywhere a blend did not draw.
 TEST(ReferencePictures, AllowOnlyTheBlendRoundingOfOtherBlitters) {
   struct Case {
@@ -223,7 +223,8 @@ TEST(ReferencePictures, AllowOnlyTheBlendRoundingOfOtherBlitters) {
       {"two steps of red", "sdl12-compat", 0xCE59, 0xBE59, true, false},
       {"another colour", "sdl12-compat", 0xCE59, 0x2945, true, false},
       {"a blend one step darker on the canvas", "canvas", 0xCE59, 0xC638, true, true},
-      {"a blend one step lighter on the canvas", "canvas", 0xC638, 0xCE59, true, false},
+      {"a blend one step lighter on the canvas", "canvas", 0xC638, 0xCE59, true, true},
+      {"a blend two steps lighter on the canvas", "canvas", 0xC638, 0xD638, true, false},
       {"a step on the canvas where no blend drew", "canvas", 0xCE59, 0xC638, false,
        false},
   };

@@ -1,21 +1,149 @@
 // The page around the game: its canvas, the keys and buttons that reach
-// the game, the status line and the sound switch's, and full screen.
-// Runs before the game's own JavaScript, in the same scope.  Nothing in
-// the page's address changes the game.
+// the game, the status line and the sound switch's, full screen, the best
+// scores over the picture, the last game's recording to download and a
+// recording to watch.  Runs before the game's own JavaScript, in the same
+// scope.  Nothing in the page's address changes the game.
 
 (function () {
   'use strict';
 
   var canvas = document.getElementById('canvas');
+  var boardcanvas = document.getElementById('board');
   var lines = document.getElementById('lines');
   var statusline = document.getElementById('status');
   var soundline = document.getElementById('sound');
   var again = document.getElementById('again');
   var pad = document.getElementById('pad');
+  var records = document.getElementById('records');
+  var download = document.getElementById('download');
+  var opener = document.getElementById('watch');
   var playing = false;
   var lasterror = '';
 
   function say(text) { statusline.textContent = text; }
+
+  // The game's own options, which a recording watched brings
+  // (web/keeping.cpp adds them before the game starts).
+  Module.arguments = [];
+
+  // ---- The browser's storage (web/keeping.h names the keys) ------------
+
+  // The text under a key; null when there is none, undefined when the
+  // browser keeps no storage for the page or will not say.
+  var heldout = null;  // a recording held out for a look before it is watched
+  Module.storedText = function (kind, key) {
+    if (kind === 'held') return heldout;
+    try {
+      return (kind === 'local' ? localStorage : sessionStorage).getItem(key);
+    } catch (e) {
+      return undefined;
+    }
+  };
+  // Keeps text under a key, or removes the key (null); false when the
+  // browser refuses.
+  Module.storeText = function (kind, key, text) {
+    try {
+      var store = kind === 'local' ? localStorage : sessionStorage;
+      if (text === null) store.removeItem(key);
+      else store.setItem(key, text);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  };
+  Module.warn = function (text) {
+    console.warn(text);
+    say(text);
+  };
+
+  // ---- The best scores over the picture --------------------------------
+
+  // The picture with the board over it, from the web layer: a canvas of
+  // its own over the game's, which stays the game's screen as it left it.
+  Module.showBoard = function (bytes, width, height) {
+    boardcanvas.width = width;
+    boardcanvas.height = height;
+    boardcanvas.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(bytes), width, height), 0, 0);
+    boardcanvas.hidden = false;
+  };
+  Module.hideBoard = function () { boardcanvas.hidden = true; };
+
+  // ---- Recordings --------------------------------------------------------
+
+  // The last game played in this tab, as its recording's text.  A new
+  // game's recording takes its place at the game's first change: a page
+  // loaded and left alone keeps the one before.
+  var recorded = [];
+  var lastrecording = Module.storedText('session', 'blobmaze.recording');
+  if (typeof lastrecording !== 'string') lastrecording = null;
+  download.hidden = lastrecording === null;
+  Module.recordLine = function (text) {
+    recorded.push(text);
+    if (recorded.length < 2) return;
+    lastrecording = recorded.join('');
+    Module.storeText('session', 'blobmaze.recording', lastrecording);
+    download.hidden = false;
+  };
+
+  // blobmaze-2026-12-16-134502.rec, from the clock reading the recording
+  // starts with, in the player's own time.
+  function recordingname(text) {
+    var time = /^time (-?\d+)$/m.exec(text);
+    var when = new Date(time ? Number(time[1]) * 1000 : Date.now());
+    var two = function (n) { return String(n).padStart(2, '0'); };
+    return 'blobmaze-' + when.getFullYear() + '-' + two(when.getMonth() + 1) + '-' +
+        two(when.getDate()) + '-' + two(when.getHours()) + two(when.getMinutes()) +
+        two(when.getSeconds()) + '.rec';
+  }
+  download.addEventListener('click', function (event) {
+    event.preventDefault();
+    if (lastrecording === null) return;
+    var file = document.createElement('a');
+    file.href = URL.createObjectURL(new Blob([lastrecording], {type: 'text/plain'}));
+    file.download = recordingname(lastrecording);
+    file.click();
+    setTimeout(function () { URL.revokeObjectURL(file.href); }, 1000);
+  });
+
+  // A recording to watch.  One that cannot be played is said so in one
+  // line, and the game goes on; one that can is handed over to the page
+  // loaded again, whose game plays it (the game starts once a load).
+  var largest = 4 << 20;
+  var refusal = '';
+  Module.refused = function (why) { refusal = why; };
+  opener.addEventListener('change', function () {
+    var file = opener.files[0];
+    opener.value = '';
+    if (!file) return;
+    var cannot = function (why) { Module.warn(file.name + ' cannot be played: ' + why); };
+    if (file.size > largest) return cannot('it is larger than a recording this page takes (4 MiB)');
+    file.arrayBuffer().then(function (buffer) {
+      // The file's bytes, one character each.
+      var bytes = new Uint8Array(buffer), text = '';
+      for (var i = 0; i < bytes.length; i += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      // While the game runs it can look at the recording first; else the
+      // page loaded again does, and says why there.
+      if (playing) {
+        heldout = text;
+        var good = Module._webcheckrecording();
+        heldout = null;
+        if (!good) return cannot(refusal);
+      }
+      if (!Module.storeText('session', 'blobmaze.replay', text) ||
+          !Module.storeText('session', 'blobmaze.replayname', file.name)) {
+        Module.storeText('session', 'blobmaze.replay', null);
+        return cannot('the browser would not hold it for the page');
+      }
+      location.reload();
+    }, function () { cannot('it could not be read'); });
+  });
+
+  // A recording is played, and has been: how it ended.
+  var watched = '';
+  Module.watching = function (name) { say('Watching ' + name + ': Escape stops it'); };
+  Module.watched = function (text) { watched = text; };
 
   // Every canvas of the emulation is read back into memory when its
   // surface is locked, the screen after every frame.
@@ -62,18 +190,20 @@
   Module.onRuntimeInitialized = function () {
     playing = true;
     say('');
+    Module._webbegin();
   };
 
   function stopped(text) {
     playing = false;
     releasepad();
+    Module.hideBoard();
     say(text);
     soundline.hidden = true;
     pad.hidden = true;
     again.hidden = false;
   }
   Module.onExit = function (code) {
-    stopped(code === 0 ? 'Thanks for playing' : 'The game stopped: ' + lasterror);
+    stopped(code !== 0 ? 'The game stopped: ' + lasterror : watched || 'Thanks for playing');
   };
   Module.onAbort = function (what) { stopped('The game stopped: ' + (what || lasterror)); };
 
@@ -164,7 +294,7 @@
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.documentElement.clientWidth;
-    var below = pad.offsetHeight + lines.offsetHeight + 48;
+    var below = pad.offsetHeight + lines.offsetHeight + records.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));
     var style = document.documentElement.style;

@@ -10,8 +10,11 @@
 
 #include <vector>
 
+#include "buttons.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "records/board.h"
+#include "web/keeping.h"
 #include "web/pixels.h"
 
 // The game's sound switch: read, never written, for the page's line that
@@ -39,6 +42,15 @@ int sound_shown = -1;
 
 // Joystick 0 is the keyboard and the page's buttons; this stands for it.
 char keyboard_joystick;
+
+// The game only waits for a button: it has shown no picture since its
+// last drain found nothing.
+bool waiting;
+// The table of best scores while the game waits on the start screen or
+// after game over, shown over the picture.
+records::Keeper::Showing showing;
+records::Board board;
+bool board_shown;
 
 // The pixels of a surface as the emulation keeps them: 32-bit words,
 // red in the lowest byte, rows without padding.  Runs f on them while the
@@ -79,6 +91,11 @@ EM_JS(int, webaudio, (), {
 });
 EM_JS(void, pagecursor, (int shown),
       { Module.canvas.style.cursor = shown ? "" : "none"; });
+// The picture with the board over it, as 32-bit words, red lowest, shown
+// over the canvas; and taken away.
+EM_JS(void, pageboard, (const uint32_t *pixels, int w, int h),
+      { Module.showBoard(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h); });
+EM_JS(void, pagenoboard, (), { Module.hideBoard(); });
 
 namespace {
 
@@ -123,6 +140,28 @@ void holdwhilepaused() {
   }
   pagepaused(0);
   if (mixer_open) Mix_Resume(-1);
+}
+
+// Shows the board over the picture as the game left it.  The canvas is the
+// game's screen, which the game draws every frame over the last: the board
+// is drawn on the screen's pixels only long enough to copy them to the
+// page's picture over the canvas, and the screen is put back at once.
+void showboard() {
+  if (!showing.board || shown == NULL) return;
+  withpixels(shown, [](uint32_t *pixels, size_t n) {
+    board.draw(shown, showing.table, showing.marked, showing.place);
+    std::vector<uint32_t> seen(pixels, pixels + n);
+    board.restore(shown);
+    web::reducepixels(seen.data(), n, shown_depth);
+    pageboard(seen.data(), shown->w, shown->h);
+  });
+  board_shown = true;
+}
+
+void hideboard() {
+  if (!board_shown) return;
+  board_shown = false;
+  pagenoboard();
 }
 
 // The page shows the sound switch as the game left it.
@@ -194,6 +233,11 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
       web::reducepixels(pixels, n, shown_depth);
     });
   flipped = true;
+  if (surface != NULL && surface == shown) {
+    waiting = false;
+    hideboard();
+    web::keeper().shown();
+  }
   pageflipped();
   return __real_SDL_Flip(surface);
 }
@@ -204,12 +248,32 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   showsound();
   readevents();
   if (feed.paused()) holdwhilepaused();
-  if (feed.next(event)) return 1;
-  if (event == NULL) return 0;
+  records::Keeper &keeper = web::keeper();
+  bool got;
+  if (keeper.mode() == records::Keeper::replay) {
+    // The game's buttons are the recording's; the player's own go no
+    // further, but quitting ends the replay.
+    SDL_Event mine;
+    while (feed.next(&mine))
+      if (mine.type == SDL_QUIT ||
+          (mine.type == SDL_JOYBUTTONDOWN && mine.jbutton.button == button_quit))
+        keeper.stopreplay();
+    got = event != NULL && keeper.replayevent(event);
+  } else {
+    got = feed.next(event);
+  }
+  if (got && event != NULL) keeper.gave(*event);
+  if (got || event == NULL) return got;
+  keeper.drained();
   // Nothing to read.  Without a new picture since the last time that was
   // so, the game only waits for a button, and the page would freeze unless
   // the browser has its turn.
   if (!flipped) {
+    if (!waiting) {
+      showing = keeper.waits();
+      showboard();
+    }
+    waiting = true;
     pagewaits();
     emscripten_sleep(wait_ms);
   }

@@ -1,11 +1,14 @@
-// The SDL and SDL_mixer calls of the game that the web host takes over
-// (wrap/wrap.h says how; tools/web.sh links with this list).  Each puts
-// right one way in which the browser's SDL 1.2 emulation behaves otherwise
-// than SDL 1.2 on the handheld.
+// The SDL, SDL_mixer and C library calls of the game that the web host
+// takes over (wrap/wrap.h says how; tools/web.sh links with this list).
+// Most put right one way in which the browser's SDL 1.2 emulation behaves
+// otherwise than SDL 1.2 on the handheld; the rest make the draws the same
+// everywhere and keep the games played.
 #pragma once
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <stdlib.h>
+#include <time.h>
 
 #include "wrap/wrap.h"
 
@@ -33,6 +36,16 @@ WRAP(SDL_ShowCursor);
 // and closing it leaves its sounds playing.
 WRAP(Mix_OpenAudio);
 WRAP(Mix_CloseAudio);
+// The game's draws come from glibc's generator, as on a desktop, and not
+// from the browser's C library, which draws other numbers from the same
+// seed; or from a recording.  So a game recorded on the page plays the
+// same on the desktop, and one recorded there the same here
+// (web/keeping.h).
+WRAP(rand);
+WRAP(srand);
+// The clock reading that seeds the draws: noted in the recording, and the
+// recorded one in a replay.
+WRAP(time);
 
 extern "C" {
 // For the page: whether a key (an SDL key code) is one of the game's, so

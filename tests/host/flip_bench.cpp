@@ -12,10 +12,12 @@
 
 #include "host/host.h"
 #include "host/scale.h"
+#include "state.h"
 
-// The game's sound switch, which the host reads for its sign.
+// The game's state, which the host reads (its sound switch for the sign),
+// here without the game.
 extern "C" {
-int32_t sound_on = 1;
+GAME_STATE(STATE_DEFINE)
 }
 
 namespace {
@@ -33,8 +35,7 @@ void Scale(benchmark::State &state) {
 }
 BENCHMARK(Scale)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
-SDL_Surface *screen;
-
+// The game's screen is the one of its state.
 void Flip(benchmark::State &state) {
   for (auto _ : state) {
     if (__wrap_SDL_Flip(screen) != 0) state.SkipWithError(SDL_GetError());

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/scale.h"
 #include "host/signs.h"
+#include "state.h"
 
 // The host's own calls that this test takes over (tests/host/CMakeLists.txt
 // links with this list, beside the host's).  The host's rests are counted
@@ -52,10 +53,13 @@ void __wrap_SDL_Delay(Uint32 ms) {
   if (atrest) atrest((int)rests.size());
 }
 Uint32 __wrap_SDL_GetTicks(void) { return now; }
+}
 
-// The game's sound switch, which the host reads for its sign; the drains
-// below work it as the game does.
-int32_t sound_on = 1;
+// The game's state, which the host reads (its sound switch for the sign,
+// its score for the best scores): here without the game, the drains below
+// work the sound switch as the game does.
+extern "C" {
+GAME_STATE(STATE_DEFINE)
 }
 
 namespace {
@@ -625,9 +629,13 @@ TEST_F(Window, ReportsWhatTheGameHasSeen) {
   drawandflip(screen);
 
   std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::string> lines, pictures;
+  for (std::string line; std::getline(in, line);)
+    (line.rfind("picture ", 0) == 0 ? pictures : lines).push_back(line);
   unlink(path);
+  // The picture is named after each new one; the same one twice, once.
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].size(), strlen("picture ") + 16);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "frames 1", "waiting 0", "paused 0", "sound 1", "held",
                        "window 768 384", "fullscreen 0", "waiting 1", "held 6",

@@ -55,6 +55,52 @@ TEST(CommandLine, HelpAndVersionAreTheHostsEverythingElseTheGames) {
   }
 }
 
+// The options of recorded games: each takes a file, as its next argument
+// or after '='; one of them at a time; the game's own arguments pass
+// through in order.
+TEST(CommandLine, RecordedGames) {
+  struct Case {
+    std::vector<const char *> args;
+    std::string record, replay;
+    bool timedemo;
+    std::vector<std::string> game;
+    std::string error;
+  } cases[] = {
+      {{"-n", "--record", "a.rec", "-x"}, "a.rec", "", false, {"-n", "-x"}, ""},
+      {{"--record=a.rec"}, "a.rec", "", false, {}, ""},
+      {{"--replay", "b.rec", "-n"}, "", "b.rec", false, {"-n"}, ""},
+      {{"--timedemo", "c.rec"}, "", "c.rec", true, {}, ""},
+      {{"--timedemo=c.rec"}, "", "c.rec", true, {}, ""},
+      {{"--scores", "-n"}, "", "", false, {"-n"}, ""},
+      {{"--timedemo"}, "", "", false, {}, "--timedemo needs a file"},
+      {{"--record="}, "", "", false, {}, "--record needs a file"},
+      {{"--record", "a", "--timedemo", "b"},
+       "a",
+       "",
+       false,
+       {},
+       "one of --record, --replay and --timedemo at a time"},
+      // Only the exact spellings: the rest is the game's.
+      {{"--recording", "a"}, "", "", false, {"--recording", "a"}, ""},
+      {{"-record", "a"}, "", "", false, {"-record", "a"}, ""},
+  };
+  for (const Case &c : cases) {
+    std::vector<char *> argv = {(char *)"blobmaze"};
+    for (const char *a : c.args) argv.push_back((char *)a);
+    argv.push_back(nullptr);
+    std::string shown;
+    for (const char *a : c.args) shown += std::string(" ") + a;
+    host::Command got = host::command((int)c.args.size() + 1, argv.data());
+    EXPECT_EQ(got.record, c.record) << shown;
+    EXPECT_EQ(got.replay, c.replay) << shown;
+    EXPECT_EQ(got.timedemo, c.timedemo) << shown;
+    EXPECT_EQ(got.game, c.game) << shown;
+    EXPECT_EQ(got.error, c.error) << shown;
+  }
+  const char *scores[] = {"blobmaze", "--scores", nullptr};
+  EXPECT_EQ(host::command(2, (char **)scores).request, host::Request::scores);
+}
+
 // --help and --version count as answered only when all of the text is out.
 TEST(CommandLine, AnswersThatCannotBeWrittenAreFailures) {
   std::string file = (std::filesystem::temp_directory_path() / "blobmaze-answer-XXXXXX");

@@ -4,8 +4,10 @@ manager, as a player would: the start screen, full screen and back, a few
 steps, taps of the sound key, pause by key and by the window's focus, a
 resized window (also far larger than the screen), and closing the window
 while paused; then a second game started full screen with too large a
-scale; games ended by signals on the start screen; and last a game whose
-X server goes away during play.
+scale; games ended by signals on the start screen; a game recorded with real
+keys (--record) and played again headless (--timedemo), which must end
+with as many pictures, the same score and the same last picture; and last
+a game whose X server goes away during play.
 
     window_test.py BLOBMAZE REPOSITORY OUTPUT_DIR
 
@@ -215,7 +217,7 @@ class Desktop:
 class Game:
     """The program from the repository with these settings, and its report."""
 
-    def __init__(self, run, settings=None, window=True):
+    def __init__(self, run, settings=None, window=True, args=()):
         self.run = run
         self.report = os.path.join(run.out, "report.txt")
         if os.path.exists(self.report):
@@ -227,7 +229,7 @@ class Game:
         env.update(settings or {})
         self.logfile = os.path.join(run.out, "game.log")
         self.log = open(self.logfile, "wb")
-        self.process = subprocess.Popen([run.program], cwd=run.repo, env=env,
+        self.process = subprocess.Popen([run.program, *args], cwd=run.repo, env=env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
         run.game = self
         self.reader = None
@@ -601,6 +603,60 @@ def signals(run):
         print("  SIG%s x %d: status 0" % (name, count))
 
 
+def recorded(run):
+    print("A game recorded with real keys, and played again:")
+    scores = os.path.join(run.out, "data")
+    shutil.rmtree(scores, ignore_errors=True)
+    recording = os.path.join(run.out, "game.rec")
+    game = Game(run, {"XDG_DATA_HOME": scores}, args=("--record", recording))
+    game.press("space", "play starts", lambda: game.frames() > 1)
+    for key, button in [("Right", "6"), ("Down", "4"), ("Left", "2"), ("Up", "0"),
+                        ("Right", "6"), ("Right", "6")]:
+        game.hold(key, button)
+    game.tap(0.1, "in play")
+    game.play_on()
+    # Quit from play: the game enters the table as it ends.
+    game.press("Escape", "the game quits", lambda: not game.alive())
+    game.endswith0()
+    frames, picture = game.value("frames"), game.value("picture")
+    with open(recording) as f:
+        text = f.read()
+    end = text.splitlines()[-1].split()
+    if end[0] != "end" or end[1] != frames:
+        raise Failed("the recording ends %r, not after %s pictures" % (end, frames))
+    score = end[2]
+    print("  recorded: %d lines, %s pictures, score %s" % (len(text.splitlines()), frames, score))
+
+    # Played again, headless and as fast as it goes: the same game.
+    report = os.path.join(run.out, "replay.txt")
+    env = dict(os.environ, XDG_DATA_HOME=scores, BLOBMAZE_REPORT=report)
+    done = subprocess.run([run.program, "--timedemo", recording], cwd=run.repo, env=env,
+                          capture_output=True, text=True, timeout=60)
+    line = done.stdout.splitlines()[-1] if done.stdout else ""
+    words = line.split()
+    if done.returncode != 0 or len(words) < 10 or words[0] != frames or words[-1] != score:
+        raise Failed("the timedemo of the recording said %r (status %d, %r), not %s frames "
+                     "and score %s" % (line, done.returncode, done.stderr, frames, score))
+    last = None
+    with open(report) as f:
+        for entry in f:
+            if entry.startswith("picture "):
+                last = entry.split()[1]
+    if last != picture:
+        raise Failed("the timedemo's last picture is %s, the game's %s" % (last, picture))
+    print("  timedemo: " + line)
+
+    # The game entered the table once; the replay not at all.
+    listed = subprocess.run([run.program, "--scores"], env=env, capture_output=True,
+                            text=True, timeout=30).stdout
+    entries = [l.split() for l in listed.splitlines()[1:]]
+    want = [[score]] if int(score) > 0 else []
+    if [e[1:2] for e in entries] != want:
+        raise Failed("the table after the game and its replay is %r, not the score %s once" %
+                     (listed, score))
+    print("  the table holds the game's score once: %r" % listed.splitlines())
+
+
 def display_lost(run, desktop):
     print("The X server goes away during play:")
     game = Game(run)
@@ -645,6 +701,7 @@ def main():
         in_a_window(run, desktop)
         full_screen_too_large(run)
         signals(run)
+        recorded(run)
         display_lost(run, desktop)
     except Failed as e:
         print("FAIL: %s" % e)
@@ -659,7 +716,8 @@ def main():
             run.game.stop()
         desktop.stop()
     print("PASS in %.0f s: windows with their icon and full screen fit, keys read, one change "
-          "a tap, pause, quit, signals quit, a lost display ends the game" %
+          "a tap, pause, quit, signals quit, a recorded game replays the same, a lost "
+          "display ends the game" %
           (time.monotonic() - started))
     return 0
 

@@ -1,12 +1,13 @@
 // The game on its web page, played in headless Chromium: cases for Node's
 // own test runner (node:test).
 //
-//   node tests/web/page_test.js [BUILD-WEB-DIR [TEST-BUILD-DIR]]
+//   node tests/web/page_test.js [BUILD-WEB-DIR [TEST-BUILD-DIR [DESKTOP-PROGRAM]]]
 //
 // The first is the page as shipped (tools/web.sh: build-web/), the second
 // the test build (tools/web.sh test: build-web/test/), which a test holds
 // and scripts through its address (tests/web/testmode.cpp,
-// tests/web/testpage.js).  ctest --preset web runs it so.
+// tests/web/testpage.js), the third the desktop program (build/blobmaze),
+// which plays the page's recordings.  ctest --preset web runs it so.
 // Needs playwright-core on NODE_PATH and Chromium at /usr/bin/chromium
 // (tests/web/run.sh sees to both).  Each build is served from 127.0.0.1 by
 // Python's own web server (python3 -m http.server).
@@ -16,11 +17,14 @@ const {chromium} = require('playwright-core');
 const assert = require('node:assert');
 const childprocess = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const {after, before, afterEach, describe, it} = require('node:test');
 
 const shipped_site = path.resolve(process.argv[2] || 'build-web');
 const test_site = path.resolve(process.argv[3] || path.join(shipped_site, 'test'));
+const desktop_program = path.resolve(process.argv[4] || 'build/blobmaze');
+const top = path.join(__dirname, '..', '..');
 const reference = path.join(__dirname, '..', 'reference');
 const fixtures = path.join(__dirname, '..', 'fixtures');
 // The canvases of pictures that differ, for a look.
@@ -38,6 +42,9 @@ function drawsof(name) {
 // The maze of the whole-game tests: the player's floor corridor along row
 // 17, walled above and below, blobs elsewhere and a pill in each corner.
 const arena = fs.readFileSync(path.join(fixtures, 'arena.level'), 'latin1');
+// The same with a blob on the player's start cell, which the ghost on the
+// floor cannot reach: the same game, with a score.
+const arenablob = arena.slice(0, 20 * 16 + 9) + '1' + arena.slice(20 * 16 + 10);
 // The draws of start-up that set the ghosts aside: ghost 1 on (12, 17),
 // the other seven on (2, 2), level file 1.
 const startdraws = drawsof('start.draws');
@@ -131,6 +138,15 @@ function differences(got, want, blends, steps) {
   return d;
 }
 
+// A binary PPM file's pixels as RGB.
+function readppm(file) {
+  const data = fs.readFileSync(file);
+  const header = data.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+  if (!header) throw new Error(`${file} is no PPM file of 8-bit channels`);
+  return {width: Number(header[1]), height: Number(header[2]),
+          rgb: data.subarray(header[0].length)};
+}
+
 // ---- The page ----------------------------------------------------------
 
 // Serves the folder on a free port of 127.0.0.1; gives the server and
@@ -165,8 +181,10 @@ function check(ok, what) {
 // Each test's pages, closed when it ends.
 const opened = [];
 
-async function open(browser, url, options) {
+// init, when given, runs in the page before its own scripts.
+async function open(browser, url, options, init) {
   const context = await browser.newContext(options);
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
@@ -253,6 +271,56 @@ async function says(page, text, what) {
 async function thanked(page) {
   await says(page, 'Thanks for playing', 'at the end');
 }
+
+// ---- The best scores and recordings ------------------------------------
+
+// A day as the table of best scores writes it; today by default.
+function today(when = new Date()) {
+  const two = n => String(n).padStart(2, '0');
+  return `${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}`;
+}
+
+// The table of best scores the browser keeps for the page.
+function storedscores(page) {
+  return page.evaluate(() => localStorage.getItem('blobmaze.scores'));
+}
+
+// The picture shown over the canvas while the game waits, as RGB, or null
+// when none is shown.
+async function boardpixels(page) {
+  const base64 = await page.evaluate(() => {
+    const c = document.getElementById('board');
+    if (c.hidden) return null;
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i++) text += String.fromCharCode(data[i]);
+    return btoa(text);
+  });
+  return base64 === null ? null : rgbof(Buffer.from(base64, 'base64'));
+}
+
+// Whether two RGB pictures 256 wide are the same over the rows from top
+// to bottom (excluded).
+function samerows(a, b, top, bottom) {
+  return a.subarray(top * 256 * 3, bottom * 256 * 3).equals(b.subarray(top * 256 * 3, bottom * 256 * 3));
+}
+
+// Whether the board has ink in a letter's cell of 8 x 10 pixels: the
+// panel is black where it has none.
+function ink(rgb, x, y) {
+  for (let j = y; j < y + 10; j++)
+    for (let i = x; i < x + 8; i++)
+      if (rgb[(j * 256 + i) * 3] || rgb[(j * 256 + i) * 3 + 1] || rgb[(j * 256 + i) * 3 + 2])
+        return true;
+  return false;
+}
+
+// Where the board has its rows, and the cell of each row's mark (the
+// third letter of the row; the first column's five rows).
+const board_places = {
+  start: {top: 0, bottom: 82, mark: row => [22, 18 + 12 * row]},
+  over: {top: 80, bottom: 128, mark: row => [22, 82 + 9 * row]},
+};
 
 // What the clock of the seed reads, as in the game's tests.
 const test_time = 1700000000;
@@ -629,5 +697,242 @@ describe('the web page', () => {
     await thanked(page);
     check(!(await page.isVisible('#pad')), 'touch buttons left after the game ended');
     check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+  // Plays the whole-game test's scene in the test build to game over, and
+  // leaves the page waiting after "Game Over!" (picture 43).
+  // inplay, when given, runs after the first frame of play.
+  async function tillgameover(page, inplay) {
+    await page.keyboard.press('Space');
+    await holding(page, 1);
+    for (let life = 0; life < 3; life++) {
+      for (let i = 0; i < 10; i++) {
+        await frame(page);
+        if (life === 0 && i === 0 && inplay) await inplay();
+      }
+      await page.keyboard.down('ArrowRight');
+      let s;
+      do s = await frame(page);
+      while (!s.waiting);
+      await page.keyboard.up('ArrowRight');
+      if (life < 2) {
+        await page.keyboard.press('Space');
+        await holding(page, s.flips);
+      }
+    }
+    await waiting(page, 43);
+  }
+
+  it('the best scores: kept in the browser, shown over the waiting picture, the new one marked',
+     async () => {
+    const better = 'blobmaze scores 1\n5000 2026-01-01\n';
+    const cases = [
+      {name: 'no table yet', stored: null, before: [], rank: 0},
+      {name: 'a better score kept', stored: better, before: ['5000 2026-01-01'], rank: 1},
+      {name: 'a damaged table', stored: 'blobmaze scores 1\nfive 2026-01-01\n', before: [],
+       rank: 0, said: 'The best scores kept in this browser could not be read (line 2 is no ' +
+                      'score): set aside as blobmaze.scores.damaged, and a new table begun'},
+    ];
+    for (const c of cases) {
+      const {page, context, errors} = await open(
+          browser, sceneurl(testing, arenablob), {},
+          c.stored === null ? undefined
+                            : `if (!sessionStorage.getItem('seeded')) {
+                                 sessionStorage.setItem('seeded', 1);
+                                 localStorage.setItem('blobmaze.scores', ${JSON.stringify(c.stored)});
+                               }`);
+      await waiting(page, 1);
+      // The board is a picture over the canvas, which stays the game's
+      // screen as the game left it (the whole-game case above holds the
+      // canvas to the game's own pictures with the board up).
+      let canvas = await canvaspixels(page), board = await boardpixels(page);
+      const start = board_places.start, over = board_places.over;
+      check(board !== null, `no board on the start screen with ${c.name}`);
+      check(samerows(board, canvas, start.bottom, 128) && !samerows(board, canvas, 0, start.bottom),
+            `the start screen's board is not over the rows above "Press Space!" with ${c.name}`);
+      if (c.said) {
+        await says(page, c.said, `of ${c.name}`);
+        check(await page.evaluate(() => localStorage.getItem('blobmaze.scores.damaged')) === c.stored,
+              'the damaged table was not set aside');
+      }
+      await tillgameover(page, async () => {
+        check(await boardpixels(page) === null, `the board stayed in play with ${c.name}`);
+      });
+      canvas = await canvaspixels(page);
+      board = await boardpixels(page);
+      check(board !== null, `no board after "Game Over!" with ${c.name}`);
+      check(samerows(board, canvas, 0, over.top) && !samerows(board, canvas, over.top, 128),
+            `the board after "Game Over!" is not below it with ${c.name}`);
+      const table = (await storedscores(page) || '').split('\n');
+      const entered = table[1 + c.rank] || '';
+      // The day of the game's own clock, the test's.
+      check(/^\d+ /.test(entered) && entered.endsWith(` ${today(new Date(test_time * 1000))}`),
+            `the table after "Game Over!" with ${c.name} is ${JSON.stringify(table)}`);
+      const want = ['blobmaze scores 1'].concat(c.before);
+      want.splice(1 + c.rank, 0, entered);
+      check(table.join('\n') === want.join('\n') + '\n',
+            `the table after "Game Over!" with ${c.name} is ${JSON.stringify(table)}`);
+      for (let row = 0; row < want.length - 1; row++)
+        check(ink(board, ...over.mark(row)) === (row === c.rank),
+              `row ${row + 1} of the board is ${row === c.rank ? 'not ' : ''}marked with ${c.name}`);
+      // The next game's start screen: the same table, nothing marked.
+      await page.keyboard.press('Space');
+      await waiting(page, 44);
+      board = await boardpixels(page);
+      check(board !== null, `no board on the next start screen with ${c.name}`);
+      for (let row = 0; row < want.length - 1; row++)
+        check(!ink(board, ...start.mark(row)), `row ${row + 1} marked on the next start screen`);
+      check(await storedscores(page) === want.join('\n') + '\n', 'a wait entered the score again');
+      check(errors.length === 0, `errors on the page: ${errors}`);
+      await context.close();
+    }
+  });
+
+  it('two tabs at once keep each other\'s scores', async () => {
+    // Every ghost on (2, 2), walled in by floor cells; the row of blobs
+    // from the player's start cell on.
+    const draws = new Array(1000).fill(0).join(',');
+    const url = `${testing}?test&draws=${draws}&level=${blobrow()}`;
+    const context = await browser.newContext();
+    opened.push(context);
+    const tabs = [];
+    for (let i = 0; i < 2; i++) {
+      const page = await context.newPage();
+      await page.goto(url);
+      await waiting(page, 1);
+      tabs.push(page);
+    }
+    // Both show the empty table; the first eats three blobs, the second one.
+    for (const [page, steps] of [[tabs[0], 2], [tabs[1], 0]]) {
+      await page.bringToFront();
+      await page.keyboard.press('Space');
+      await holding(page, 1);
+      await frame(page);  // eats the blob of the start cell
+      for (let i = 0; i < steps; i++) {
+        await page.keyboard.down('ArrowRight');
+        await frame(page);
+        await page.keyboard.up('ArrowRight');
+      }
+      await page.keyboard.press('Escape');
+      await page.evaluate(() => Module.blobmazeTest.grants++);
+      await thanked(page);
+    }
+    const table = await storedscores(tabs[1]);
+    check(table === `blobmaze scores 1\n3 ${today()}\n1 ${today()}\n`,
+          `the table after both games is ${JSON.stringify(table)}`);
+  });
+
+  it('a recording that cannot be played says why in one line, and nothing is played',
+     async () => {
+    const good = 'blobmaze recording 1\ngame 1.0\ntime 1700000000\n12 +8\n';
+    const cases = [
+      {name: 'notes.txt', bytes: 'a shopping list\n', why: 'not a blobmaze recording'},
+      {name: 'cut.rec', bytes: good + '40 -8', why: 'cut short: its last line has no end'},
+      {name: 'newer.rec', bytes: good.replace('recording 1', 'recording 2'),
+       why: 'line 1: a recording of format 2, and this game reads format 1 (it is newer)'},
+      {name: 'zero.rec', bytes: good + '\0\n', why: 'damaged: it holds a zero byte'},
+      {name: 'broken.rec', bytes: good + '13 +x\n', why: 'line 5: not a change of a button: +x'},
+      {name: 'huge.rec', bytes: good + '#'.repeat(5 << 20),
+       why: 'it is larger than a recording this page takes (4 MiB)'},
+    ];
+    const {page, errors} = await open(browser, shipped);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    await page.evaluate(() => { window.stayed = true; });
+    const give = c => page.setInputFiles(
+        '#watch', {name: c.name, mimeType: 'text/plain', buffer: Buffer.from(c.bytes, 'latin1')});
+    for (const c of cases) {
+      await give(c);
+      await says(page, `${c.name} cannot be played: ${c.why}`, `of ${c.name}`);
+      check(await page.evaluate(() => window.stayed === true), `${c.name} loaded the page again`);
+    }
+    // Once the game has ended the page loaded again looks at it.
+    await page.keyboard.press('Escape');
+    await thanked(page);
+    const cut = cases[1];
+    await Promise.all([page.waitForEvent('load'), give(cut)]);
+    await says(page, `${cut.name} cannot be played: ${cut.why}`, 'after loading again');
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen after loading again');
+    await page.waitForTimeout(1500);
+    check(await page.evaluate(() => Module.flipCount) === 1,
+          'the page played something of a recording it could not play');
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
+  it('a game recorded on the page plays the same on the desktop, and on the page', async () => {
+    const {page, errors} = await open(browser, shipped, {acceptDownloads: true});
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    check(await page.isHidden('#download'), 'a recording offered before any game');
+    await page.keyboard.press('Space');
+    // A walk as a player makes it, at the game's pace, in a maze and among
+    // ghosts drawn from the clock: a ghost may end it early, and the game
+    // then waits for the start button until the quit.
+    await until(page, () => Module.flipCount >= 3, 'started play');
+    for (const [key, ms] of [['ArrowRight', 1000], ['ArrowUp', 800], ['ArrowLeft', 600]]) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(ms);
+      await page.keyboard.up(key);
+    }
+    await page.keyboard.press('Escape');
+    await thanked(page);
+    const frames = await page.evaluate(() => Module.flipCount);
+    const canvas = await canvaspixels(page);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    const name = download.suggestedFilename();
+    check(/^blobmaze-\d{4}-\d\d-\d\d-\d{6}\.rec$/.test(name), `the recording is named ${name}`);
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'blobmaze-web-recording-'));
+    const file = path.join(folder, name);
+    await download.saveAs(file);
+    const text = fs.readFileSync(file, 'latin1');
+    const end = text.match(/\nend (\d+) (-?\d+)\n$/);
+    check(text.startsWith('blobmaze recording 1\ngame ') && end,
+          `the recording is no whole recording:\n${text}`);
+    check(Number(end[1]) === frames, `the recording says ${end[1]} pictures, the page showed ${frames}`);
+    const score = Number(end[2]);
+    const table = score > 0 ? `blobmaze scores 1\n${score} ${today()}\n` : null;
+    check(await storedscores(page) === table, 'the game quit did not enter the best scores');
+
+    // The desktop's timedemo of it: the same pictures, score and last picture.
+    const report = path.join(folder, 'report');
+    const desktop = childprocess.spawnSync(desktop_program, ['--timedemo', file], {
+      cwd: top, encoding: 'utf8', timeout: 60000,
+      env: Object.assign({}, process.env, {BLOBMAZE_REPORT: report, XDG_DATA_HOME: folder}),
+    });
+    check(desktop.status === 0, `the desktop's timedemo ended with ${desktop.status}: ${desktop.stderr}`);
+    const line = desktop.stdout.match(/^(\d+) frames in [\d.]+ s, [\d.]+ frames\/s, final score (-?\d+)$/m);
+    check(line, `the timedemo said ${desktop.stdout}`);
+    const values = {};
+    for (const l of fs.readFileSync(report, 'utf8').split('\n')) {
+      const at = l.indexOf(' ');
+      if (at > 0) values[l.slice(0, at)] = l.slice(at + 1);
+    }
+    check(Number(line[1]) === frames && Number(values.frames) === frames,
+          `the desktop showed ${line[1]} pictures (its report ${values.frames}), the page ${frames}`);
+    check(Number(line[2]) === score, `the desktop's final score ${line[2]}, the page's ${score}`);
+    check(values.screen, 'the desktop wrote no last picture');
+    const last = readppm(values.screen);
+    check(last.width === 256 && last.height === 128, 'the desktop\'s last picture is no 256 x 128');
+    // No pixel is known to be a blend here: any may be, within the
+    // canvas's steps, and nothing else may differ.
+    const d = differences(canvas, last.rgb, Buffer.alloc(last.rgb.length, 255), canvas_steps);
+    console.log(`# ${frames} pictures, score ${score}; the last picture: ${d.same} pixels the ` +
+                `same as the desktop's, ${d.rounded} within a blend's rounding`);
+    if (d.other || d.not565) {
+      await savecanvas(page, path.join(seen, 'recorded.png'));
+      throw new Error(`the page's last picture differs from the desktop's (${JSON.stringify(d)}); ` +
+                      `the canvas is ${path.join(seen, 'recorded.png')}, the desktop's ${values.screen}`);
+    }
+
+    // Watched on the page: the same game again, and no score entered.
+    await Promise.all([page.waitForEvent('load'), page.setInputFiles('#watch', file)]);
+    await says(page, `Watching ${name}: Escape stops it`, 'while it plays the recording');
+    await page.waitForFunction(() => /^The recording has been played/.test(
+        document.getElementById('status').textContent), null, {timeout: frames * 80 + 15000});
+    check(await page.textContent('#status') ===
+              `The recording has been played: ${frames} pictures, final score ${score}`,
+          `the page said "${await page.textContent('#status')}" after watching`);
+    check((await canvaspixels(page)).equals(canvas), 'the page\'s replay ended on another picture');
+    check(await storedscores(page) === table, 'watching a recording entered its score');
+    check(errors.length === 0, `errors on the page: ${errors}`);
+    fs.rmSync(folder, {recursive: true});
   });
 });

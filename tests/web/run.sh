@@ -1,6 +1,7 @@
 #!/bin/sh
 # The game's web page, played in headless Chromium: builds the page
-# (tools/web.sh), installs playwright-core from npm into build-webtest/,
+# (tools/web.sh) and the desktop program (build/blobmaze), which plays the
+# page's recordings, installs playwright-core from npm into build-webtest/,
 # and runs the web build's tests (ctest --preset web), which build the
 # page's test build and play both in Debian's Chromium
 # (tests/web/page_test.js).  Without emscripten, Chromium or npm it says
@@ -19,6 +20,9 @@ if [ -n "$missing" ]; then
 fi
 
 tools/web.sh
+# The desktop program, which plays the page's recordings.
+[ -f build/CMakeCache.txt ] || cmake --preset desktop >/dev/null
+cmake --build build -j 2 --target blobmaze
 
 # The last playwright-core that runs on Debian 12's Node.js 18; it drives
 # the Chromium it is given and downloads none of its own.

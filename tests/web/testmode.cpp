@@ -8,19 +8,19 @@
 #include <SDL.h>
 #include <emscripten.h>
 #include <stdint.h>
-#include <stdlib.h>
-#include <time.h>
 
+#include <vector>
+
+#include "web/keeping.h"
 #include "wrap/wrap.h"
 
 // The calls of the game taken over here, beside the web host's (wrap/wrap.h
 // says how; tools/web.sh links the test build with this list too): the
-// clock and its waits, each frame held for the test's word, and the random
-// draws and the time, from the address.
+// clock and its waits, each frame held for the test's word.  The random
+// draws and the time go through the web host, which takes the test's
+// script (web/keeping.h).
 WRAP(SDL_GetTicks);
 WRAP(SDL_Delay);
-WRAP(rand);
-WRAP(time);
 
 namespace {
 
@@ -33,8 +33,9 @@ uint32_t clock_now = 1000;
 }  // namespace
 
 EM_JS(int, testing, (), { return Module.blobmazeTest ? 1 : 0; });
-// The next scripted draw, or -1 when the script has none left.
-EM_JS(int, scripteddraw, (), { return Module.blobmazeTest.draw(); });
+// How many draws the script has, and each of them.
+EM_JS(int, scripteddraws, (), { return Module.blobmazeTest.draws.length; });
+EM_JS(int, scripteddraw, (int i), { return Module.blobmazeTest.draws[i]; });
 // Whether the script gives the time, and the time it gives.
 EM_JS(int, scriptedtime, (), { return typeof Module.blobmazeTest.time == "number"; });
 EM_JS(double, scriptedtimevalue, (), { return Module.blobmazeTest.time; });
@@ -48,6 +49,19 @@ bool test() {
   if (mode < 0) mode = testing();
   return mode == 1;
 }
+
+// The script goes to the web host as the page starts, before the game.
+struct HandOver {
+  HandOver() {
+    if (!test()) return;
+    web::Script script;
+    script.timed = scriptedtime();
+    if (script.timed) script.time = (int64_t)scriptedtimevalue();
+    for (int i = 0, n = scripteddraws(); i < n; i++)
+      script.draws.push_back(scripteddraw(i));
+    web::usescript(script);
+  }
+} hand_over;
 
 }  // namespace
 
@@ -65,19 +79,7 @@ void __wrap_SDL_Delay(Uint32 ms) {
   while (!framegranted()) emscripten_sleep(hold_ms);
 }
 
-int __wrap_rand(void) {
-  if (test()) {
-    int draw = scripteddraw();
-    if (draw >= 0) return draw;
-  }
-  return __real_rand();
-}
-
-time_t __wrap_time(time_t *t) {
-  if (!test() || !scriptedtime()) return __real_time(t);
-  time_t now = (time_t)scriptedtimevalue();
-  if (t != NULL) *t = now;
-  return now;
-}
+// How many draws the game has made, for the page's test.
+EMSCRIPTEN_KEEPALIVE int testdrawsmade(void) { return (int)web::drawsmade(); }
 
 }  // extern "C"

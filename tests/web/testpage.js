@@ -1,7 +1,7 @@
 // The test build's hold on the game in the page (with testmode.cpp), taken
 // when the page's address asks for it:
 //   test           frames run only when the test lets them
-//   draws=1,2,...  the random draws, used before the C library's own (which
+//   draws=1,2,...  the random draws, used before the generator's (which
 //                  the test never needs: ranOut says it ran out)
 //   time=N         what the clock of the seed reads
 //   level=...      the 400 cells put into all four level files
@@ -15,8 +15,6 @@
   if (!params.has('test')) return;
   var test = Module.blobmazeTest = {
     draws: (params.get('draws') || '').split(',').filter(Boolean).map(Number),
-    used: 0,
-    ranOut: false,
     time: params.has('time') ? Number(params.get('time')) : undefined,
     level: params.get('level'),
     grants: 0,
@@ -25,11 +23,9 @@
     waits: 0,
     flips: 0,
     sound: undefined,  // the sound switch, as the web host last showed it
-    draw: function () {
-      if (this.used < this.draws.length) return this.draws[this.used++];
-      this.ranOut = true;
-      return -1;
-    },
+    // How many of the draws the game has used, and whether it drew more.
+    get used() { return Math.min(Module._testdrawsmade(), this.draws.length); },
+    get ranOut() { return Module._testdrawsmade() > this.draws.length; },
     granted: function () {
       this.holding = this.grants === 0;
       if (this.holding) return 0;

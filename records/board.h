@@ -1,0 +1,44 @@
+// The table of best scores over the game's picture, in the game's own
+// letters at half their size, for the start screen and the game-over
+// screen.
+//
+// The layer draws it over the picture it is about to show and puts back
+// what it covered right after, as it does its signs: the game draws every
+// frame over the last one, and must find its screen as it left it.  The
+// picture is read and written pixel by pixel through its own format, so it
+// may be any depth, and nothing here blits: the web page's SDL blits
+// otherwise than the handheld's.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "records/scores.h"
+
+namespace records {
+
+// Where the board goes: above "Press Space!", or below " Game Over!".
+enum class Place { start_screen, game_over };
+
+class Board {
+ public:
+  // Draws the table over the picture, the score at marked (from 0; -1
+  // for none) marked as new, and keeps what it covered.  Does nothing
+  // without the game's letters.
+  void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
+
+  // Puts back what the last draw covered.
+  void restore(SDL_Surface *picture);
+
+  // The lines as drawn, for a look without pixels.
+  static std::vector<std::string> lines(const Table &table, int marked);
+
+ private:
+  SDL_Surface *covered_on_ = NULL;
+  int top_ = 0, rows_ = 0;
+  std::vector<Uint8> covered_;
+};
+
+}  // namespace records

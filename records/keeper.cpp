@@ -1,0 +1,169 @@
+// What a layer keeps of the games played.
+
+#include "records/keeper.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "state.h"
+
+namespace records {
+
+void Keeper::startrecording(const std::function<bool(const std::string &)> &write,
+                            const std::string &game,
+                            const std::vector<std::string> &options) {
+  mode_ = record;
+  write_ = write;
+  // Draws given before it stay in the header.
+  header_.game = game;
+  header_.options = options;
+}
+
+void Keeper::startreplay(const Recording &recording) {
+  mode_ = replay;
+  replay_ = recording;
+  given_draws_.assign(recording.draws.begin(), recording.draws.end());
+  next_drain_ = 0;
+}
+
+void Keeper::givedraws(const std::vector<int> &draws) {
+  given_draws_.insert(given_draws_.end(), draws.begin(), draws.end());
+  header_.draws.insert(header_.draws.end(), draws.begin(), draws.end());
+}
+
+void Keeper::line(const std::string &text) {
+  if (!write_) return;
+  if (write_(text)) return;
+  fprintf(stderr, "blobmaze: the recording stops here: %s\n", strerror(errno));
+  write_ = nullptr;
+}
+
+int Keeper::draw() {
+  if (!given_draws_.empty()) {
+    int d = given_draws_.front();
+    given_draws_.pop_front();
+    return d;
+  }
+  return draws_.next();
+}
+
+void Keeper::seed(unsigned seed) { draws_.seed(seed); }
+
+int64_t Keeper::clock(int64_t now) {
+  if (mode_ == replay) return replay_.time;
+  // The game reads the clock once, to seed its draws: the recording
+  // begins with it.
+  if (mode_ == record && !timed_) {
+    header_.time = now;
+    line(header(header_));
+  }
+  timed_ = true;
+  return now;
+}
+
+void Keeper::gave(const SDL_Event &event) {
+  if (mode_ != record) return;
+  switch (event.type) {
+    case SDL_JOYBUTTONDOWN:
+      drain_changes_.changes.push_back({Change::press, event.jbutton.button});
+      break;
+    case SDL_JOYBUTTONUP:
+      drain_changes_.changes.push_back({Change::release, event.jbutton.button});
+      break;
+    case SDL_QUIT:
+      drain_changes_.changes.push_back({Change::quit, 0});
+      break;
+  }
+}
+
+bool Keeper::replayevent(SDL_Event *event) {
+  if (mode_ != replay) return false;
+  if (!replay_drain_begun_) {
+    replay_drain_begun_ = true;
+    const std::vector<Drain> &drains = replay_.drains;
+    bool over = next_drain_ >= drains.size();
+    if (!stop_ && !over && drains[next_drain_].index == drain_) {
+      for (const Change &c : drains[next_drain_].changes) {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        if (c.kind == Change::quit) {
+          e.type = SDL_QUIT;
+        } else {
+          bool press = c.kind == Change::press;
+          e.type = press ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+          e.jbutton.which = 0;
+          e.jbutton.button = (Uint8)c.button;
+          e.jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
+        }
+        replay_events_.push_back(e);
+      }
+      next_drain_++;
+    } else if (stop_ || (over && (drains.empty() || drain_ > drains.back().index))) {
+      // The recording is over, or the player has seen enough.
+      SDL_Event e;
+      memset(&e, 0, sizeof e);
+      e.type = SDL_QUIT;
+      replay_events_.push_back(e);
+    }
+  }
+  if (replay_events_.empty()) return false;
+  *event = replay_events_.front();
+  replay_events_.pop_front();
+  return true;
+}
+
+void Keeper::drained() {
+  if (mode_ == record && !drain_changes_.changes.empty()) {
+    drain_changes_.index = drain_;
+    line(drainline(drain_changes_) + "\n");
+  }
+  drain_changes_.changes.clear();
+  replay_drain_begun_ = false;
+  replay_events_.clear();
+  drain_++;
+}
+
+void Keeper::shown() {
+  frames_++;
+  last_score_ = score;
+  // A new game: its score is not in the table yet.
+  if (score == 0) entered_ = false;
+}
+
+void Keeper::enterscore(Showing *showing) {
+  if (entered_ || mode_ == replay || scores_ == NULL || last_score_ <= 0) return;
+  entered_ = true;
+  int rank = scores_->enter({last_score_, today()});
+  if (showing != NULL && rank >= 0) showing->marked = rank;
+}
+
+Keeper::Showing Keeper::waits() {
+  Showing s;
+  if (ded == 1 && lives > 0) return s;  // a life lost, the game goes on
+  if (scores_ == NULL) return s;
+  if (ded == 1) {
+    // Game over: the game's score is final.
+    s.place = Place::game_over;
+    enterscore(&s);
+  } else {
+    s.place = Place::start_screen;
+  }
+  s.board = true;
+  s.table = scores_->read();
+  return s;
+}
+
+void Keeper::ends() {
+  if (ended_) return;
+  ended_ = true;
+  if (mode_ == record) {
+    // A game that ended before it read the clock still gets its header.
+    if (!timed_) line(header(header_));
+    line(endline(frames_, last_score_) + "\n");
+  }
+  // Quitting ends the game in play, on a wait, or between levels.
+  if (quit) enterscore(NULL);
+}
+
+}  // namespace records

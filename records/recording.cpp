@@ -1,0 +1,230 @@
+// A recorded game.
+
+#include "records/recording.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace records {
+
+namespace {
+
+const char magic[] = "blobmaze recording";
+
+std::vector<std::string> words(const std::string &line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    if (end > at) out.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A whole number in decimal digits alone, up to most.
+bool number(const std::string &text, uint64_t most, uint64_t *value) {
+  if (text.empty() || text.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    uint64_t digit = (uint64_t)(c - '0');
+    if (v > (most - digit) / 10) return false;
+    v = v * 10 + digit;
+  }
+  *value = v;
+  return true;
+}
+
+// The same, with a sign allowed.
+bool signednumber(const std::string &text, int64_t *value) {
+  bool negative = !text.empty() && text[0] == '-';
+  uint64_t v;
+  if (!number(negative ? text.substr(1) : text, (uint64_t)INT64_MAX, &v)) return false;
+  *value = negative ? -(int64_t)v : (int64_t)v;
+  return true;
+}
+
+bool change(const std::string &word, Change *c) {
+  if (word == "q") {
+    *c = {Change::quit, 0};
+    return true;
+  }
+  uint64_t button;
+  if (word.size() < 2 || (word[0] != '+' && word[0] != '-') ||
+      !number(word.substr(1), 255, &button))
+    return false;
+  *c = {word[0] == '+' ? Change::press : Change::release, (int)button};
+  return true;
+}
+
+}  // namespace
+
+bool parse(const std::string &text, Recording *recording, std::string *why) {
+  *recording = Recording();
+  if (text.compare(0, sizeof magic - 1, magic) != 0) {
+    *why = "not a blobmaze recording";
+    return false;
+  }
+  if (!text.empty() && text.back() != '\n') {
+    *why = "cut short: its last line has no end";
+    return false;
+  }
+  if (text.find('\0') != std::string::npos) {
+    *why = "damaged: it holds a zero byte";
+    return false;
+  }
+
+  size_t at = 0;
+  int number_of_line = 0;
+  bool header_done = false, drains_begun = false;
+  bool seen_game = false, seen_time = false;
+  auto fail = [&](const std::string &reason) {
+    *why = "line " + std::to_string(number_of_line) + ": " + reason;
+    return false;
+  };
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    number_of_line++;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> w = words(line);
+    if (number_of_line == 1) {
+      uint64_t version;
+      if (w.size() != 3 || !number(w[2], 1000000, &version))
+        return fail("not the header of a blobmaze recording");
+      if (version != (uint64_t)Recording::format)
+        return fail("a recording of format " + w[2] + ", and this game reads format " +
+                    std::to_string(Recording::format) +
+                    (version > (uint64_t)Recording::format ? " (it is newer)" : ""));
+      continue;
+    }
+    if (w.empty()) return fail("empty");
+    if (recording->ended) return fail("more after the end line");
+    const std::string &key = w[0];
+    if (key == "game" || key == "time" || key == "options" || key == "draws") {
+      if (header_done) return fail("'" + key + "' after the drains began");
+      if (key == "game") {
+        if (seen_game || w.size() != 2) return fail("a second or a broken 'game' line");
+        recording->game = w[1];
+        seen_game = true;
+      } else if (key == "time") {
+        if (seen_time || w.size() != 2 || !signednumber(w[1], &recording->time) ||
+            recording->time < INT32_MIN || recording->time > INT32_MAX)
+          return fail("a second or a broken 'time' line");
+        seen_time = true;
+      } else if (key == "options") {
+        recording->options.insert(recording->options.end(), w.begin() + 1, w.end());
+      } else {
+        for (size_t i = 1; i < w.size(); i++) {
+          uint64_t draw;
+          if (!number(w[i], 2147483647, &draw))
+            return fail("a draw that is no draw: " + w[i]);
+          recording->draws.push_back((int)draw);
+        }
+      }
+      continue;
+    }
+    if (!seen_game || !seen_time)
+      return fail("the header has no 'game' or no 'time' line");
+    header_done = true;
+    if (key == "end") {
+      uint64_t frames;
+      if (w.size() != 3 || !number(w[1], UINT64_MAX, &frames) ||
+          !signednumber(w[2], &recording->score))
+        return fail("a broken 'end' line");
+      recording->frames = frames;
+      recording->ended = true;
+      continue;
+    }
+    Drain d;
+    if (!number(key, UINT64_MAX, &d.index))
+      return fail("neither a drain nor a known line");
+    if (drains_begun && d.index <= recording->drains.back().index)
+      return fail("drain " + key + " comes after drain " +
+                  std::to_string(recording->drains.back().index));
+    if (w.size() < 2) return fail("drain " + key + " without a change");
+    for (size_t i = 1; i < w.size(); i++) {
+      Change c;
+      if (!change(w[i], &c)) return fail("not a change of a button: " + w[i]);
+      d.changes.push_back(c);
+    }
+    recording->drains.push_back(d);
+    drains_begun = true;
+  }
+  if (!seen_game || !seen_time) {
+    number_of_line++;
+    return fail("the header has no 'game' or no 'time' line");
+  }
+  return true;
+}
+
+std::string header(const Recording &recording) {
+  std::string text = std::string(magic) + " " + std::to_string(Recording::format) + "\n";
+  text += "game " + recording.game + "\n";
+  text += "time " + std::to_string(recording.time) + "\n";
+  if (!recording.options.empty()) {
+    text += "options";
+    for (const std::string &o : recording.options) text += " " + o;
+    text += "\n";
+  }
+  // Long runs of draws are written ten to a line.
+  for (size_t i = 0; i < recording.draws.size(); i += 10) {
+    text += "draws";
+    for (size_t j = i; j < recording.draws.size() && j < i + 10; j++)
+      text += " " + std::to_string(recording.draws[j]);
+    text += "\n";
+  }
+  return text;
+}
+
+std::string drainline(const Drain &drain) {
+  std::string text = std::to_string(drain.index);
+  for (const Change &c : drain.changes) {
+    switch (c.kind) {
+      case Change::press:
+        text += " +" + std::to_string(c.button);
+        break;
+      case Change::release:
+        text += " -" + std::to_string(c.button);
+        break;
+      case Change::quit:
+        text += " q";
+        break;
+    }
+  }
+  return text;
+}
+
+std::string endline(uint64_t frames, int64_t score) {
+  return "end " + std::to_string(frames) + " " + std::to_string(score);
+}
+
+bool Recorder::line(const std::string &text) {
+  if (file_ == NULL) return false;
+  if (fputs(text.c_str(), file_) < 0 || fflush(file_) != 0) return false;
+  return true;
+}
+
+bool Recorder::start(FILE *file, const Recording &h) {
+  file_ = file;
+  return line(header(h));
+}
+
+bool Recorder::drain(const Drain &d) { return line(drainline(d) + "\n"); }
+
+bool Recorder::end(uint64_t frames, int64_t score) {
+  return line(endline(frames, score) + "\n");
+}
+
+bool Recorder::close() {
+  if (file_ == NULL) return true;
+  bool closed = fclose(file_) == 0;
+  file_ = NULL;
+  return closed;
+}
+
+}  // namespace records

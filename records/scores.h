@@ -1,0 +1,77 @@
+// The table of best scores, kept between games by the layers around the
+// game (the game itself keeps nothing).
+//
+// The table is a text file, the same wherever it is kept:
+//
+//   blobmaze scores 1
+//   1234 2026-12-16
+//   980 2026-12-01
+//
+// the best first, at most ten, each with the day its game ended.  Of equal
+// scores the earlier stays ahead.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace records {
+
+struct Score {
+  int32_t points;
+  std::string date;  // YYYY-MM-DD
+};
+
+class Table {
+ public:
+  static const size_t places = 10;
+
+  // Reads a table; false with the reason when the text is none.
+  static bool parse(const std::string &text, Table *table, std::string *why);
+  std::string text() const;
+
+  // Puts a score in its place: its rank from 0, or -1 when it is not
+  // among the best.  A score of 0 is never entered.
+  int enter(const Score &score);
+
+  const std::vector<Score> &scores() const { return scores_; }
+
+ private:
+  std::vector<Score> scores_;
+};
+
+// Today's date, as a score's.
+std::string today();
+
+// The table as a file, shared by every game that runs at once: each entry
+// is made under a lock on the table, to the table as it is then, and
+// written in full to a new file that then takes the old one's place, so
+// that no crash leaves the table half-written.
+class ScoreFile {
+ public:
+  // The table at path; its folder is made when first written.
+  explicit ScoreFile(const std::string &path) : path_(path) {}
+
+  // The table as it is now.  A file that is no table is set aside (as
+  // path.damaged) with one line on standard error, and an empty table
+  // read in its place; a missing file is an empty table.
+  Table read();
+
+  // Enters the score; its rank from 0, or -1 when it is not among the
+  // best, or -2 when the table could not be written (said on standard
+  // error).
+  int enter(const Score &score);
+
+  const std::string &path() const { return path_; }
+
+ private:
+  bool readfile(Table *table);
+  std::string path_;
+};
+
+// Where a desktop keeps the table: $XDG_DATA_HOME/blobmaze/scores, with
+// ~/.local/share for $XDG_DATA_HOME; "" when neither can be known.
+std::string desktopscores();
+
+}  // namespace records

@@ -1,0 +1,632 @@
+// What the layers keep of the games played: the draws, recordings, the
+// table of best scores and its file, and the board that shows it.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "records/board.h"
+#include "records/draws.h"
+#include "records/keeper.h"
+#include "records/recording.h"
+#include "records/scores.h"
+#include "state.h"
+
+// The game's state, which the keeper reads, and its letters, which the
+// board draws with: here without the game, set by the tests.
+extern "C" {
+GAME_STATE(STATE_DEFINE)
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+// A folder of the test's own, gone with it.
+struct Scratch {
+  std::string path;
+  Scratch() {
+    std::string pattern =
+        (fs::temp_directory_path() / "blobmaze-records-XXXXXX").string();
+    if (!mkdtemp(&pattern[0])) abort();
+    path = pattern;
+  }
+  ~Scratch() { fs::remove_all(path); }
+};
+
+// ---------------------------------------------------------------------------
+// Draws: glibc's generator, wherever the game plays.
+
+#ifdef __GLIBC__
+TEST(Draws, AreTheCLibrarysOwn) {
+  records::Draws draws;
+  for (int i = 0; i < 1000; i++)
+    ASSERT_EQ(draws.next(), rand()) << "unseeded, draw " << i;
+  // The game seeds with the clock plus a draw: any 32-bit number, signed
+  // or not, 0 and 1 seeding alike.
+  for (unsigned seed : {0u, 1u, 2u, 127773u, 1700000000u, 2147483647u, 2147483648u,
+                        0xFFFFFFFFu, 0x9E3779B9u}) {
+    srand(seed);
+    draws.seed(seed);
+    for (int i = 0; i < 2000; i++)
+      ASSERT_EQ(draws.next(), rand()) << seed << ", draw " << i;
+  }
+}
+#endif
+
+TEST(Draws, KnownValues) {
+  // glibc's first draws, whatever C library runs the test.
+  records::Draws draws;
+  EXPECT_EQ(draws.next(), 1804289383);
+  EXPECT_EQ(draws.next(), 846930886);
+  draws.seed(1700000000);
+  draws.seed(1);
+  EXPECT_EQ(draws.next(), 1804289383);
+}
+
+// ---------------------------------------------------------------------------
+// Recordings.
+
+const std::string header = "blobmaze recording 1\ngame 1.0\ntime 1700000000\n";
+
+struct RecordingCase {
+  const char *name;
+  std::string text;
+  std::string why;  // "" when it reads
+};
+void PrintTo(const RecordingCase &c, std::ostream *os) { *os << c.name; }
+
+class RecordingText : public ::testing::TestWithParam<RecordingCase> {};
+
+TEST_P(RecordingText, ReadsOrSaysWhy) {
+  const RecordingCase &c = GetParam();
+  records::Recording r;
+  std::string why;
+  bool read = records::parse(c.text, &r, &why);
+  EXPECT_EQ(read, c.why.empty()) << why;
+  if (!c.why.empty()) {
+    EXPECT_EQ(why, c.why);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingText,
+    ::testing::Values(
+        RecordingCase{"header_alone", header, ""},
+        RecordingCase{
+            "a_whole_game",
+            header + "options -n\ndraws 0 10 15\n12 +8\n40 -8 +6 q\nend 30 12\n", ""},
+        RecordingCase{"cut_short_between_lines", header + "12 +8\n40 -8\n", ""},
+        RecordingCase{"line_ends_of_windows",
+                      "blobmaze recording 1\r\ngame 1.0\r\ntime 5\r\n", ""},
+        RecordingCase{"negative_time", "blobmaze recording 1\ngame 1.0\ntime -5\n", ""},
+
+        RecordingCase{"empty", "", "not a blobmaze recording"},
+        RecordingCase{"a_picture", "\x89PNG\r\n\x1a\n", "not a blobmaze recording"},
+        RecordingCase{"cut_short_in_a_line", header + "12 +8\n40 -",
+                      "cut short: its last line has no end"},
+        RecordingCase{"newer_format", "blobmaze recording 2\ngame 2.0\ntime 1\n",
+                      "line 1: a recording of format 2, and this game reads format 1 (it "
+                      "is newer)"},
+        RecordingCase{"older_format", "blobmaze recording 0\ngame 0.1\ntime 1\n",
+                      "line 1: a recording of format 0, and this game reads format 1"},
+        RecordingCase{"no_time", "blobmaze recording 1\ngame 1.0\n12 +8\n",
+                      "line 3: the header has no 'game' or no 'time' line"},
+        RecordingCase{"no_time_and_nothing_else", "blobmaze recording 1\ngame 1.0\n",
+                      "line 3: the header has no 'game' or no 'time' line"},
+        RecordingCase{"time_too_large",
+                      "blobmaze recording 1\ngame 1.0\ntime 4294967296\n",
+                      "line 3: a second or a broken 'time' line"},
+        RecordingCase{"drains_backwards", header + "40 +8\n12 -8\n",
+                      "line 5: drain 12 comes after drain 40"},
+        RecordingCase{"the_same_drain_twice", header + "40 +8\n40 -8\n",
+                      "line 5: drain 40 comes after drain 40"},
+        RecordingCase{"a_button_too_large", header + "12 +256\n",
+                      "line 4: not a change of a button: +256"},
+        RecordingCase{"a_drain_without_a_change", header + "12\n",
+                      "line 4: drain 12 without a change"},
+        RecordingCase{"an_unknown_line", header + "speed 2\n",
+                      "line 4: neither a drain nor a known line"},
+        RecordingCase{"header_after_drains", header + "12 +8\ntime 5\n",
+                      "line 5: 'time' after the drains began"},
+        RecordingCase{"after_the_end", header + "end 1 0\n12 +8\n",
+                      "line 5: more after the end line"},
+        RecordingCase{"a_zero_byte", header + std::string("12 +8\0\n", 7),
+                      "damaged: it holds a zero byte"},
+        RecordingCase{"a_draw_too_large", header + "draws 2147483648\n",
+                      "line 4: a draw that is no draw: 2147483648"}),
+    [](const ::testing::TestParamInfo<RecordingCase> &info) { return info.param.name; });
+
+TEST(Recording, WrittenAsItGoesAndReadBack) {
+  Scratch scratch;
+  std::string path = scratch.path + "/game.rec";
+  records::Recording made;
+  made.game = "1.0";
+  made.time = 1700000000;
+  made.options = {"-n"};
+  for (int i = 0; i < 23; i++) made.draws.push_back(i * 1000);
+  records::Recorder recorder;
+  ASSERT_TRUE(recorder.start(fopen(path.c_str(), "w"), made));
+  records::Drain first = {12, {{records::Change::press, 8}}};
+  records::Drain second = {40,
+                           {{records::Change::release, 8},
+                            {records::Change::press, 113},
+                            {records::Change::quit, 0}}};
+  ASSERT_TRUE(recorder.drain(first));
+  // Each line is out before the next is made.
+  records::Recording sofar;
+  std::string why;
+  ASSERT_TRUE(records::parse(slurp(path), &sofar, &why)) << why;
+  EXPECT_EQ(sofar.drains.size(), 1u);
+  EXPECT_FALSE(sofar.ended);
+
+  ASSERT_TRUE(recorder.drain(second));
+  ASSERT_TRUE(recorder.end(1234, 120));
+  ASSERT_TRUE(recorder.close());
+  records::Recording read;
+  ASSERT_TRUE(records::parse(slurp(path), &read, &why)) << why;
+  EXPECT_EQ(read.game, "1.0");
+  EXPECT_EQ(read.time, 1700000000);
+  EXPECT_EQ(read.options, made.options);
+  EXPECT_EQ(read.draws, made.draws);
+  ASSERT_EQ(read.drains.size(), 2u);
+  EXPECT_EQ(records::drainline(read.drains[1]), "40 -8 +113 q");
+  EXPECT_TRUE(read.ended);
+  EXPECT_EQ(read.frames, 1234u);
+  EXPECT_EQ(read.score, 120);
+}
+
+// ---------------------------------------------------------------------------
+// The table of best scores.
+
+TEST(Table, TheBestTenInOrder) {
+  records::Table t;
+  EXPECT_EQ(t.enter({0, "2026-12-01"}), -1) << "a game of no points";
+  EXPECT_EQ(t.enter({50, "2026-12-01"}), 0);
+  EXPECT_EQ(t.enter({70, "2026-12-02"}), 0);
+  EXPECT_EQ(t.enter({50, "2026-12-03"}), 2) << "the earlier of equal scores stays ahead";
+  for (int i = 0; i < 7; i++) t.enter({10 + i, "2026-12-04"});
+  ASSERT_EQ(t.scores().size(), 10u);
+  EXPECT_EQ(t.enter({5, "2026-12-05"}), -1) << "below the tenth";
+  EXPECT_EQ(t.enter({11, "2026-12-05"}), 9)
+      << "above the tenth, which goes; after the 11";
+  ASSERT_EQ(t.scores().size(), 10u);
+  EXPECT_EQ(t.scores().back().points, 11);
+  EXPECT_EQ(t.scores().front().points, 70);
+
+  records::Table read;
+  std::string why;
+  ASSERT_TRUE(records::Table::parse(t.text(), &read, &why)) << why;
+  EXPECT_EQ(read.text(), t.text());
+}
+
+TEST(Table, WhatIsNoTable) {
+  const std::string head = "blobmaze scores 1\n";
+  struct Case {
+    std::string text, why;
+  } cases[] = {
+      {"", "empty"},
+      {"blobmaze recording 1\n", "not a table of blobmaze scores"},
+      {head + "120 2026-12-16", "cut short in line 2"},
+      {head + "120 2026-13-16\n", "line 2 is no score"},
+      {head + "-5 2026-12-16\n", "line 2 is no score"},
+      {head + "0 2026-12-16\n", "line 2 is no score"},
+      {head + "99999999999 2026-12-16\n", "line 2 is no score"},
+      {head + "120 2026-12-16 extra\n", "line 2 is no score"},
+      {head + "10 2026-12-16\n20 2026-12-16\n", "line 3 is out of order"},
+      {head + std::string(11 * 16, 'x'), "cut short in line 2"},
+  };
+  std::string eleven = head;
+  for (int i = 0; i < 11; i++) eleven += "5 2026-12-16\n";
+  for (const Case &c : cases) {
+    records::Table t;
+    std::string why;
+    EXPECT_FALSE(records::Table::parse(c.text, &t, &why)) << c.text;
+    EXPECT_EQ(why, c.why) << c.text;
+  }
+  records::Table t;
+  std::string why;
+  EXPECT_FALSE(records::Table::parse(eleven, &t, &why));
+  EXPECT_EQ(why, "more than 10 scores");
+}
+
+TEST(ScoreFile, KeptWholeAndSetAsideWhenDamaged) {
+  Scratch scratch;
+  std::string path = scratch.path + "/deep/folder/scores";
+  records::ScoreFile file(path);
+  EXPECT_TRUE(file.read().scores().empty()) << "no file is an empty table";
+  EXPECT_EQ(file.enter({120, "2026-12-16"}), 0) << "its folders are made";
+  EXPECT_EQ(file.enter({80, "2026-12-16"}), 1);
+  EXPECT_EQ(slurp(path), "blobmaze scores 1\n120 2026-12-16\n80 2026-12-16\n");
+  EXPECT_FALSE(fs::exists(path + ".new")) << "the new file took the old one's place";
+
+  // What a crash leaves of a new table does not count.
+  std::ofstream(path + ".new") << "blobmaze scores 1\n99";
+  EXPECT_EQ(file.read().scores().size(), 2u);
+
+  std::ofstream(path) << "blobmaze scores 1\n120 2026-12-16\n80 20";
+  ::testing::internal::CaptureStderr();
+  records::Table fresh = file.read();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fresh.scores().empty());
+  EXPECT_EQ(said, "blobmaze: " + path + " is cut short in line 3: set aside as " + path +
+                      ".damaged, and a new table begun\n");
+  EXPECT_EQ(slurp(path + ".damaged"), "blobmaze scores 1\n120 2026-12-16\n80 20");
+  EXPECT_EQ(file.enter({7, "2026-12-17"}), 0);
+  EXPECT_EQ(slurp(path), "blobmaze scores 1\n7 2026-12-17\n");
+}
+
+TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  // Four games end twenty-five times each, all at once.
+  const int games = 4, each = 25;
+  std::vector<pid_t> children;
+  for (int g = 0; g < games; g++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      records::ScoreFile file(path);
+      for (int i = 0; i < each; i++)
+        if (file.enter({1 + g + games * i, "2026-12-16"}) == -2) _exit(1);
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  records::Table t = records::ScoreFile(path).read();
+  ASSERT_EQ(t.scores().size(), 10u);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(t.scores()[i].points, games * each - i);
+}
+
+TEST(ScoreFile, TheDesktopsPlace) {
+  struct Case {
+    const char *data, *home, *want;
+  } cases[] = {
+      {"/data", "/home/p", "/data/blobmaze/scores"},
+      {nullptr, "/home/p", "/home/p/.local/share/blobmaze/scores"},
+      {"relative", "/home/p", "/home/p/.local/share/blobmaze/scores"},
+      {"", "/home/p", "/home/p/.local/share/blobmaze/scores"},
+      {nullptr, nullptr, ""},
+  };
+  const char *data = getenv("XDG_DATA_HOME"), *home = getenv("HOME");
+  std::string saved_data = data ? data : "", saved_home = home ? home : "";
+  for (const Case &c : cases) {
+    if (c.data)
+      setenv("XDG_DATA_HOME", c.data, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    if (c.home)
+      setenv("HOME", c.home, 1);
+    else
+      unsetenv("HOME");
+    EXPECT_EQ(records::desktopscores(), c.want) << (c.data ? c.data : "(unset)");
+  }
+  if (data)
+    setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  if (home)
+    setenv("HOME", saved_home.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+// ---------------------------------------------------------------------------
+// The board.
+
+// Letters for the board: each a 16 x 20 block whose rows 0..9 are white
+// and the rest black, the colour key.
+class BoardOnAPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int c = ' '; c <= 'z'; c++) {
+      SDL_Surface *g = SDL_CreateRGBSurface(0, 16, 20, 16, 0xF800, 0x07E0, 0x001F, 0);
+      for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 16; x++)
+          ((Uint16 *)((Uint8 *)g->pixels + y * g->pitch))[x] =
+              y < 10 && c != ' ' ? 0xFFFF : 0;
+      SDL_SetColorKey(g, SDL_SRCCOLORKEY, 0);
+      letters[c] = g;
+    }
+    picture = SDL_CreateRGBSurface(0, 256, 128, 16, 0xF800, 0x07E0, 0x001F, 0);
+    for (int y = 0; y < 128; y++)
+      for (int x = 0; x < 256; x++) pixel(x, y) = (Uint16)(x * 7 + y * 13);
+    before.assign((Uint16 *)picture->pixels, (Uint16 *)picture->pixels + 256 * 128);
+  }
+  void TearDown() override {
+    for (SDL_Surface *&g : letters) {
+      SDL_FreeSurface(g);
+      g = NULL;
+    }
+    SDL_FreeSurface(picture);
+  }
+  Uint16 &pixel(int x, int y) {
+    return ((Uint16 *)((Uint8 *)picture->pixels + y * picture->pitch))[x];
+  }
+  SDL_Surface *picture;
+  std::vector<Uint16> before;
+};
+
+TEST_F(BoardOnAPicture, DrawnInItsPlaceAndPutBack) {
+  records::Table t;
+  for (int i = 0; i < 10; i++) t.enter({100 - i, "2026-12-16"});
+  struct Case {
+    records::Place place;
+    int top, bottom;
+  } cases[] = {{records::Place::start_screen, 0, 82},
+               {records::Place::game_over, 80, 128}};
+  for (const Case &c : cases) {
+    records::Board board;
+    board.draw(picture, t, 3, c.place);
+    int changed_outside = 0, inked = 0;
+    for (int y = 0; y < 128; y++) {
+      for (int x = 0; x < 256; x++) {
+        bool changed = pixel(x, y) != before[(size_t)y * 256 + x];
+        if (y < c.top || y >= c.bottom) changed_outside += changed;
+        inked += pixel(x, y) != 0 && y >= c.top && y < c.bottom;
+      }
+    }
+    EXPECT_EQ(changed_outside, 0) << "the board stays in its rows";
+    EXPECT_GT(inked, 500) << "letters on a black panel";
+    board.restore(picture);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), (Uint16 *)picture->pixels))
+        << "what it covered is back";
+  }
+}
+
+TEST(Board, Lines) {
+  records::Table t;
+  t.enter({1234, "2026-12-16"});
+  t.enter({56, "2027-01-02"});
+  EXPECT_EQ(records::Board::lines(t, 1),
+            (std::vector<std::string>{" 1   1234 12-16", " 2*    56 01-02"}));
+}
+
+// ---------------------------------------------------------------------------
+// The keeper, told what the game does as a layer would tell it.
+
+namespace keeping {
+
+// A table kept in memory.
+class Store : public records::ScoreStore {
+ public:
+  records::Table read() override { return table; }
+  int enter(const records::Score &s) override {
+    entered.push_back(s.points);
+    return table.enter(s);
+  }
+  records::Table table;
+  std::vector<int32_t> entered;
+};
+
+SDL_Event button(bool down, int b) {
+  SDL_Event e = {};
+  e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  e.jbutton.button = (Uint8)b;
+  return e;
+}
+
+void newgame() {
+  score = 0;
+  lives = 3;
+  ded = 0;
+  quit = 0;
+}
+
+// A frame shown with this score.
+void frame(records::Keeper &k, int32_t points) {
+  score = points;
+  k.shown();
+}
+
+TEST(Keeper, RecordsTheClockAndEachDrainThatChanged) {
+  newgame();
+  std::string written;
+  records::Keeper k;
+  k.startrecording(
+      [&](const std::string &line) {
+        written += line;
+        return true;
+      },
+      "1.0", {"-n"});
+  EXPECT_EQ(k.clock(1700000000), 1700000000);
+  EXPECT_EQ(k.clock(1700000005), 1700000005) << "only the first reading is the game's";
+  k.drained();  // drain 0: nothing
+  k.gave(button(true, 8));
+  k.drained();  // drain 1
+  frame(k, 0);
+  k.gave(button(false, 8));
+  k.gave(button(true, 6));
+  SDL_Event close = {};
+  close.type = SDL_QUIT;
+  k.gave(close);
+  k.drained();  // drain 2
+  frame(k, 12);
+  quit = 1;
+  k.ends();
+  k.ends();  // once only
+  EXPECT_EQ(written,
+            "blobmaze recording 1\ngame 1.0\ntime 1700000000\noptions -n\n"
+            "1 +8\n2 -8 +6 q\nend 2 12\n");
+  records::Recording r;
+  std::string why;
+  EXPECT_TRUE(records::parse(written, &r, &why)) << why;
+}
+
+TEST(Keeper, GivenDrawsComeFirstAndTheRecordingKeepsThem) {
+  newgame();
+  std::string written;
+  records::Keeper k;
+  k.givedraws({5, 6});  // as a test's script gives them, before the recording
+  k.startrecording(
+      [&](const std::string &line) {
+        written += line;
+        return true;
+      },
+      "1.0", {});
+  k.givedraws({7});
+  EXPECT_EQ(k.clock(100), 100);
+  EXPECT_EQ(k.draw(), 5);
+  EXPECT_EQ(k.draw(), 6);
+  EXPECT_EQ(k.draw(), 7);
+  k.seed(1);
+  EXPECT_EQ(k.draw(), 1804289383) << "then glibc's draws";
+  k.ends();
+  records::Recording r;
+  std::string why;
+  ASSERT_TRUE(records::parse(written, &r, &why)) << why;
+  EXPECT_EQ(r.draws, (std::vector<int>{5, 6, 7})) << "a replay must be given them too";
+}
+
+TEST(Keeper, ReplaysEachDrainThenCloses) {
+  newgame();
+  records::Recording r;
+  std::string why;
+  ASSERT_TRUE(
+      records::parse("blobmaze recording 1\ngame 1.0\ntime 77\ndraws 5 6\n"
+                     "1 +8\n3 -8 +113\n",
+                     &r, &why))
+      << why;
+  records::Keeper k;
+  k.startreplay(r);
+  EXPECT_EQ(k.clock(1700000000), 77) << "the recorded clock";
+  EXPECT_EQ(k.draw(), 5);
+  EXPECT_EQ(k.draw(), 6);
+  k.seed(1);
+  EXPECT_EQ(k.draw(), 1804289383) << "then glibc's draws";
+
+  std::vector<std::string> seen;
+  for (int drain = 0; drain < 6; drain++) {
+    SDL_Event e;
+    std::string got;
+    while (k.replayevent(&e))
+      got += e.type == SDL_QUIT ? "q "
+                                : (e.type == SDL_JOYBUTTONDOWN ? "+" : "-") +
+                                      std::to_string(e.jbutton.button) + " ";
+    seen.push_back(got);
+    k.drained();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "+8 ", "", "-8 +113 ", "q ", "q "}))
+      << "the recording cut short ends with the window's close";
+
+  records::Keeper stopped;
+  stopped.startreplay(r);
+  stopped.stopreplay();
+  SDL_Event e;
+  ASSERT_TRUE(stopped.replayevent(&e));
+  EXPECT_EQ(e.type, SDL_QUIT) << "the player ends a replay";
+}
+
+TEST(Keeper, EntersEachGameOnceWhenItEnds) {
+  struct Case {
+    const char *name;
+    std::function<void(records::Keeper &)> play;
+    std::vector<int32_t> entered;
+  } cases[] = {
+      {"game over",
+       [](records::Keeper &k) {
+         frame(k, 120);
+         ded = 1, lives = 0;
+         records::Keeper::Showing s = k.waits();
+         EXPECT_TRUE(s.board);
+         EXPECT_EQ(s.place, records::Place::game_over);
+         EXPECT_EQ(s.marked, 0) << "the new best, marked";
+         EXPECT_EQ(s.table.scores().size(), 1u);
+         k.waits();  // the wait goes on
+         quit = 1;   // and is left by quitting
+         k.ends();
+       },
+       {120}},
+      {"quit in play",
+       [](records::Keeper &k) {
+         frame(k, 30);
+         frame(k, 31);
+         quit = 1;
+         k.ends();
+       },
+       {31}},
+      {"a lost life, then quit",
+       [](records::Keeper &k) {
+         frame(k, 40);
+         ded = 1, lives = 2;
+         EXPECT_FALSE(k.waits().board) << "no board after a lost life";
+         quit = 1;
+         k.ends();
+       },
+       {40}},
+      {"two games",
+       [](records::Keeper &k) {
+         frame(k, 7);
+         ded = 1, lives = 0;
+         k.waits();
+         newgame();
+         frame(k, 0);  // the start screen of the next game
+         ded = 0;
+         EXPECT_EQ(k.waits().place, records::Place::start_screen);
+         frame(k, 9);
+         quit = 1;
+         k.ends();
+       },
+       {7, 9}},
+      {"no points",
+       [](records::Keeper &k) {
+         frame(k, 0);
+         quit = 1;
+         k.ends();
+       },
+       {}},
+      {"the program ends without quitting",
+       [](records::Keeper &k) { frame(k, 50), k.ends(); },
+       {}},
+  };
+  for (const Case &c : cases) {
+    newgame();
+    Store store;
+    records::Keeper k;
+    k.keepscores(&store);
+    c.play(k);
+    EXPECT_EQ(store.entered, c.entered) << c.name;
+  }
+
+  // A replay shows the table, and never enters it.
+  newgame();
+  Store store;
+  records::Recording r;
+  records::Keeper k;
+  k.keepscores(&store);
+  k.startreplay(r);
+  frame(k, 500);
+  ded = 1, lives = 0;
+  EXPECT_TRUE(k.waits().board);
+  quit = 1;
+  k.ends();
+  EXPECT_TRUE(store.entered.empty());
+  newgame();
+}
+
+}  // namespace keeping
+
+}  // namespace
