@@ -525,6 +525,9 @@ int initondisplay(Uint32 flags) {
 namespace host {
 
 void ending() {
+  // The game's SDL_Quit may have come first, and taken the window with it;
+  // the picture the game drew on is the layer's own.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) window = NULL;
   keeper().ends();
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
