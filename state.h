@@ -15,9 +15,9 @@
 //   screen   the display surface, which SDL owns
 //   chunk    a sound the mixer loads and keeps
 //
-// The lists make the declarations here and the definitions in each part's
-// own source; the tests make their reset and their snapshot of a frame from
-// them, and the object check the names and sizes it expects of main.o.
+// The lists make the declarations here and the definitions in state.cpp;
+// the tests make their reset and their snapshot of a frame from them, and
+// the object check the names and sizes it expects of main.o.
 #pragma once
 
 #include <stddef.h>

@@ -1,5 +1,5 @@
 // The SDL, SDL_mixer and C library calls of the game that the web host
-// takes over (wrap/wrap.h says how; tools/web.sh links with this list).
+// takes over (wrap/wrap.h says how; web/CMakeLists.txt links with this list).
 // Most put right one way in which the browser's SDL 1.2 emulation behaves
 // otherwise than SDL 1.2 on the handheld; the rest make the draws the same
 // everywhere and keep the games played.
