@@ -51,3 +51,8 @@ void handheld_delay(unsigned ms) {
   }
   while (now_us() < end) sys_sched_yield();
 }
+
+void handheld_rest(unsigned ms) {
+  struct timespec t = {ms / 1000, ms % 1000 * 1000000L};
+  sys_nanosleep(&t, NULL);
+}

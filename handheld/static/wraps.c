@@ -195,7 +195,9 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
       handheld_keeping_waits();
     }
     refresh(handheld_keeping_due());
-    handheld_delay(WAIT_MS);
+    /* A sleep, not a wait to the millisecond: that would give the
+       processor away for as long as the kernel's sleeps come late. */
+    handheld_rest(WAIT_MS);
   }
   flipped = 0;
   return 0;
