@@ -13,6 +13,7 @@
 
 #include "keeping.h"
 #include "pace.h"
+#include "sign.h"
 #include "volume.h"
 
 /* Names a call taken over (the build reads these lines for --wrap). */
@@ -48,20 +49,17 @@ int __wrap_execl(const char *path, const char *arg, ...);
 void __wrap_SDL_Delay(Uint32 ms) { handheld_delay(ms); }
 
 /* ---------------------------------------------------------------------
-   The volume's sign: a dark panel in the top right corner (where the
-   desktop shows its sound switch, clear of the score and the lives) with
-   a bar of ten cells, one lit for every tenth of the level.  It is
+   The volume's sign: "Volume" and the level on a dark panel in the top
+   right corner, as the desktop shows its sound switch there, clear of
+   the score and the lives (host/signs.cpp, through sign.cpp).  It is
    painted over the picture as it is shown, and what it covered put back
    before the next picture and when its time is up: where the picture
    still holds the sign's own pixels (the game may have drawn over it
    since). */
-#define CELLS 10
-#define CELL_W 5
-#define CELL_H 6
-#define PAD 2
-#define SIGN_W (PAD * 2 + CELLS * (CELL_W + 1) - 1)
-#define SIGN_H (PAD * 2 + CELL_H)
+#define SIGN_W 80
+#define SIGN_H 16
 #define MAX_BYTES 4
+#define MAX_INK 256
 
 static SDL_Surface *signed_on;                     /* the surface it is on, or NULL */
 static SDL_Rect sign_at;                           /* where */
@@ -102,29 +100,18 @@ static void unpaint(void) {
 }
 
 static void paint(SDL_Surface *s, int level) {
-  Uint32 panel, lit, dim;
-  SDL_Rect cell;
-  int i;
-  if (s->format->BytesPerPixel > MAX_BYTES || s->w < SIGN_W + 2 || s->h < SIGN_H + 2)
+  SDL_Rect ink[MAX_INK];
+  Uint32 lit;
+  int i, n = handheld_volume_sign(level, s->w, &sign_at, ink, MAX_INK);
+  if (s->format->BytesPerPixel > MAX_BYTES || sign_at.w > SIGN_W || sign_at.h > SIGN_H ||
+      sign_at.x < 0 || sign_at.x + sign_at.w > s->w || sign_at.y + sign_at.h > s->h)
     return;
-  sign_at.x = (Sint16)(s->w - SIGN_W - 2);
-  sign_at.y = 2;
-  sign_at.w = SIGN_W;
-  sign_at.h = SIGN_H;
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
   area(s, under, 1);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  panel = SDL_MapRGB(s->format, 0, 0, 0);
+  SDL_FillRect(s, &sign_at, SDL_MapRGB(s->format, 0, 0, 0));
   lit = SDL_MapRGB(s->format, 255, 255, 255);
-  dim = SDL_MapRGB(s->format, 64, 64, 64);
-  SDL_FillRect(s, &sign_at, panel);
-  for (i = 0; i < CELLS; i++) {
-    cell.x = (Sint16)(sign_at.x + PAD + i * (CELL_W + 1));
-    cell.y = (Sint16)(sign_at.y + PAD);
-    cell.w = CELL_W;
-    cell.h = CELL_H;
-    SDL_FillRect(s, &cell, i < (level + 5) / CELLS ? lit : dim);
-  }
+  for (i = 0; i < n; i++) SDL_FillRect(s, &ink[i], lit);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
   area(s, painted, 1);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
