@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "keeping.h"
+#include "overlay.h"
 #include "pace.h"
-#include "sign.h"
 #include "volume.h"
 
 /* Names a call taken over (the build reads these lines for --wrap). */
@@ -48,76 +48,6 @@ int __wrap_execl(const char *path, const char *arg, ...);
 
 void __wrap_SDL_Delay(Uint32 ms) { handheld_delay(ms); }
 
-/* ---------------------------------------------------------------------
-   The volume's sign: "Volume" and the level on a dark panel in the top
-   right corner, as the desktop shows its sound switch there, clear of
-   the score and the lives (host/signs.cpp, through sign.cpp).  It is
-   painted over the picture as it is shown, and what it covered put back
-   before the next picture and when its time is up: where the picture
-   still holds the sign's own pixels (the game may have drawn over it
-   since). */
-#define SIGN_W 80
-#define SIGN_H 16
-#define MAX_BYTES 4
-#define MAX_INK 256
-
-static SDL_Surface *signed_on;                     /* the surface it is on, or NULL */
-static SDL_Rect sign_at;                           /* where */
-static Uint8 under[SIGN_W * SIGN_H * MAX_BYTES];   /* what it covered */
-static Uint8 painted[SIGN_W * SIGN_H * MAX_BYTES]; /* its own pixels */
-
-static Uint8 *pixel(SDL_Surface *s, int x, int y) {
-  return (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-}
-
-/* Copies the sign's area out of the picture (out != 0) or into it. */
-static void area(SDL_Surface *s, Uint8 *copy, int out) {
-  int bytes = s->format->BytesPerPixel, row;
-  for (row = 0; row < sign_at.h; row++) {
-    Uint8 *p = pixel(s, sign_at.x, sign_at.y + row), *c = copy + row * sign_at.w * bytes;
-    if (out)
-      memcpy(c, p, (size_t)(sign_at.w * bytes));
-    else
-      memcpy(p, c, (size_t)(sign_at.w * bytes));
-  }
-}
-
-static void unpaint(void) {
-  SDL_Surface *s = signed_on;
-  int bytes, x, y;
-  if (!s) return;
-  signed_on = NULL;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  bytes = s->format->BytesPerPixel;
-  for (y = 0; y < sign_at.h; y++)
-    for (x = 0; x < sign_at.w; x++) {
-      size_t at = (size_t)((y * sign_at.w + x) * bytes);
-      Uint8 *p = pixel(s, sign_at.x + x, sign_at.y + y);
-      if (memcmp(p, painted + at, (size_t)bytes) == 0)
-        memcpy(p, under + at, (size_t)bytes);
-    }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
-
-static void paint(SDL_Surface *s, int level) {
-  SDL_Rect ink[MAX_INK];
-  Uint32 lit;
-  int i, n = handheld_volume_sign(level, s->w, &sign_at, ink, MAX_INK);
-  if (s->format->BytesPerPixel > MAX_BYTES || sign_at.w > SIGN_W || sign_at.h > SIGN_H ||
-      sign_at.x < 0 || sign_at.x + sign_at.w > s->w || sign_at.y + sign_at.h > s->h)
-    return;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  area(s, under, 1);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_FillRect(s, &sign_at, SDL_MapRGB(s->format, 0, 0, 0));
-  lit = SDL_MapRGB(s->format, 255, 255, 255);
-  for (i = 0; i < n; i++) SDL_FillRect(s, &ink[i], lit);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  area(s, painted, 1);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  signed_on = s;
-}
-
 static int flipped; /* a picture shown since the last poll that found nothing */
 static int waiting; /* the game waits for a button after its last picture */
 static int shown_level = -1;
@@ -128,8 +58,8 @@ int __wrap_SDL_Flip(SDL_Surface *screen) {
   handheld_keeping_shown();
   flipped = 1;
   waiting = 0;
-  unpaint();
-  if (level >= 0) paint(screen, level);
+  handheld_sign_unpaint();
+  if (level >= 0) handheld_sign_paint(screen, level);
   shown_level = level;
   return __real_SDL_Flip(screen);
 }
@@ -143,12 +73,12 @@ static void refresh(int board_due) {
   if (!screen) return;
   if (board_due || level != shown_level) {
     /* The sign lies over the board: off first, on last. */
-    unpaint();
+    handheld_sign_unpaint();
     shown_level = -1;
     changed = 1;
   }
   if (board_due) handheld_keeping_draw(screen);
-  if (level >= 0 && level != shown_level) paint(screen, level);
+  if (level >= 0 && level != shown_level) handheld_sign_paint(screen, level);
   shown_level = level;
   if (changed) __real_SDL_Flip(screen);
 }
@@ -157,9 +87,9 @@ static void refresh(int board_due) {
    it. */
 static void uncover(void) {
   SDL_Surface *screen = SDL_GetVideoSurface();
-  int had_sign = signed_on != NULL;
+  int had_sign = handheld_sign_painted();
   if (!screen) return;
-  unpaint();
+  handheld_sign_unpaint();
   shown_level = -1;
   if (handheld_keeping_restore(screen) || had_sign) __real_SDL_Flip(screen);
 }
