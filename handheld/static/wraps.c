@@ -126,7 +126,7 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
 #define MAX_FDS 1024
 
 int __wrap_execl(const char *path, const char *arg, ...) {
-  const char *args[MAX_ARGS];
+  const char *args[MAX_ARGS] = {NULL};
   va_list list;
   int n = 0, fd;
   args[n++] = arg;
@@ -134,10 +134,11 @@ int __wrap_execl(const char *path, const char *arg, ...) {
   while (n < MAX_ARGS && args[n - 1]) args[n++] = va_arg(list, const char *);
   va_end(list);
   args[MAX_ARGS - 1] = NULL;
+  /* A game quit in play enters the table of best scores. */
+  handheld_keeping_ends();
   /* SDL puts back the console's keyboard and text modes, the
      framebuffer's settings and palette, and closes its devices (the
      game calls SDL_Quit itself only on the way out of main). */
-  handheld_keeping_ends();
   if (waiting) uncover();
   SDL_Quit();
   /* The launcher sends the game's messages to a file: stdio keeps them
