@@ -20,7 +20,8 @@
 #define WRAP(call) extern int handheld_wraps_##call
 
 /* The frame's pace to the millisecond on a kernel of 100 ticks a second
-   (pace.c). */
+   (pace.c); and the volume's sign off the picture as the frame's wait
+   ends, before the game draws the next frame over it. */
 WRAP(SDL_Delay);
 void __wrap_SDL_Delay(Uint32 ms);
 
@@ -46,7 +47,10 @@ WRAP(execl);
 int __real_execl(const char *path, const char *arg, ...);
 int __wrap_execl(const char *path, const char *arg, ...);
 
-void __wrap_SDL_Delay(Uint32 ms) { handheld_delay(ms); }
+void __wrap_SDL_Delay(Uint32 ms) {
+  handheld_delay(ms);
+  handheld_sign_unpaint();
+}
 
 static int flipped; /* a picture shown since the last poll that found nothing */
 static int waiting; /* the game waits for a button after its last picture */
