@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "keeping.h"
@@ -21,7 +23,10 @@
 
 /* The frame's pace to the millisecond on a kernel of 100 ticks a second
    (pace.c); and the volume's sign off the picture as the frame's wait
-   ends, before the game draws the next frame over it. */
+   ends, before the game draws the next frame over it.  When
+   BLOBMAZE_FRAME_TIMES names a file, the time each wait ends, which is
+   when a frame begins, is written there (microseconds of the clock, one
+   a line), to measure the frames' pace on a kernel from outside. */
 WRAP(SDL_Delay);
 void __wrap_SDL_Delay(Uint32 ms);
 
@@ -47,8 +52,27 @@ WRAP(execl);
 int __real_execl(const char *path, const char *arg, ...);
 int __wrap_execl(const char *path, const char *arg, ...);
 
+/* The file of the frames' times: -1 none, -2 not looked for yet. */
+static int frame_times = -2;
+
+static void note_time(void) {
+  char line[24];
+  struct timeval tv;
+  int n;
+  if (frame_times == -2) {
+    const char *path = getenv("BLOBMAZE_FRAME_TIMES");
+    frame_times = path && *path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+    if (frame_times >= 0) fcntl(frame_times, F_SETFD, FD_CLOEXEC);
+  }
+  if (frame_times < 0) return;
+  gettimeofday(&tv, NULL);
+  n = snprintf(line, sizeof line, "%ld%06ld\n", (long)tv.tv_sec, (long)tv.tv_usec);
+  if (write(frame_times, line, (size_t)n) != n) frame_times = -1;
+}
+
 void __wrap_SDL_Delay(Uint32 ms) {
   handheld_delay(ms);
+  note_time();
   handheld_sign_unpaint();
 }
 
