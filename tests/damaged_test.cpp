@@ -217,16 +217,34 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Which pictures the image loader is given.
 
-// The start of a PNG file that states a picture of w x h pixels: all that
-// the game reads of it before it gives up on it.
-std::string pngheader(uint32_t w, uint32_t h) {
-  auto be = [](uint32_t v) {
-    std::string out;
-    for (int i = 3; i >= 0; i--) out += (char)(v >> (8 * i) & 0xFF);
-    return out;
-  };
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
-         std::string("\x08\x02\0\0\0", 5) + be(0);
+std::string be(uint32_t v) {
+  std::string out;
+  for (int i = 3; i >= 0; i--) out += (char)(v >> (8 * i) & 0xFF);
+  return out;
+}
+
+// A PNG chunk that states length bytes and holds body (check sum left 0).
+std::string pngchunk(const char *name, uint32_t length, const std::string &body = "") {
+  return be(length) + name + body + be(0);
+}
+std::string pngchunk(const char *name, const std::string &body) {
+  return pngchunk(name, (uint32_t)body.size(), body);
+}
+
+// A PNG file that states a picture of w x h pixels: its signature, header,
+// the chunks given, and the end chunk unless told otherwise.  All that the
+// game reads of it before it gives up on it.
+std::string pngheader(uint32_t w, uint32_t h, const std::string &chunks = "",
+                      bool end = true) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         pngchunk("IHDR", be(w) + be(h) + std::string("\x08\x02\0\0\0", 5)) + chunks +
+         (end ? pngchunk("IEND", "") : "");
+}
+
+// A picture of 32 x 32 with one chunk that states a huge length, as the
+// file's last 3 bytes.
+std::string hugechunk(const char *name) {
+  return pngheader(32, 32, pngchunk(name, 0x7FFFFFFF).substr(0, 8) + "abc", false);
 }
 
 struct PngCase {
@@ -274,6 +292,29 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"other_chunk_first",
                 pngheader(32, 32).substr(0, 12) + "gAMA" + pngheader(32, 32).substr(16),
                 false},
+        // Every chunk lies inside the file, and those the loader does not
+        // need are small.
+        PngCase{"text_of_2_gb", hugechunk("tEXt"), false},
+        PngCase{"packed_text_of_2_gb", hugechunk("zTXt"), false},
+        PngCase{"colour_profile_of_2_gb", hugechunk("iCCP"), false},
+        PngCase{"international_text_of_2_gb", hugechunk("iTXt"), false},
+        PngCase{"suggested_palette_of_2_gb", hugechunk("sPLT"), false},
+        PngCase{"unknown_chunk_of_2_gb", hugechunk("raRE"), false},
+        PngCase{"image_data_of_4_gb",
+                pngheader(32, 32, be(0xFFFFFFFF) + "IDATabc", false), false},
+        PngCase{"chunk_one_past_the_end",
+                pngheader(32, 32, pngchunk("IDAT", 10, "123456789"), false), false},
+        PngCase{"no_end_chunk", pngheader(32, 32, pngchunk("IDAT", "data"), false),
+                false},
+        PngCase{"text_of_64_kib",
+                pngheader(32, 32, pngchunk("tEXt", std::string(64 * 1024, 'x'))), true},
+        PngCase{"texts_of_64_kib_and_1_byte",
+                pngheader(32, 32,
+                          pngchunk("tEXt", std::string(32 * 1024, 'x')) +
+                              pngchunk("zTXt", std::string(32 * 1024 + 1, 'x'))),
+                false},
+        PngCase{"chunks_after_the_end", pngheader(32, 32) + pngchunk("tEXt", 0x7FFFFFFF),
+                true},
         PngCase{"bmp", "BM" + std::string(60, '\0'), false},
         PngCase{"text", "not a picture at all", false}, PngCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<PngCase> &info) { return info.param.name; });
