@@ -417,25 +417,12 @@ void take(const SDL_Event &in) {
 // Set by a signal that asks the program to end; the next look at the
 // desktop's events turns it into the window's close.
 volatile sig_atomic_t quit_asked;
+// The first such signal, for the end of a timedemo.
+volatile sig_atomic_t quit_signal;
 
-void askquit(int) { quit_asked = 1; }
-
-// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
-// SDL's own handlers push the quit event from inside the handler, and can
-// hang on the event queue's lock that the interrupted game holds; this one
-// only takes note.  A signal ignored when the program started (nohup)
-// stays ignored.  Put in place before SDL starts, which then keeps its
-// own handlers out.
-void catchquitsignals() {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction was;
-    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN) continue;
-    struct sigaction now = {};
-    now.sa_handler = askquit;
-    sigemptyset(&now.sa_mask);
-    now.sa_flags = SA_RESTART;
-    sigaction(sig, &now, NULL);
-  }
+void askquit(int sig) {
+  quit_asked = 1;
+  if (quit_signal == 0) quit_signal = sig;
 }
 
 void readevents() {
@@ -524,6 +511,28 @@ int initondisplay(Uint32 flags) {
 
 namespace host {
 
+// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
+// SDL's own handlers push the quit event from inside the handler, and can
+// hang on the event queue's lock that the interrupted game holds; this one
+// only takes note.  A signal ignored when the program started (nohup)
+// stays ignored.  Put in place before SDL starts, which then keeps its
+// own handlers out.
+void catchquitsignals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was;
+    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN ||
+        was.sa_handler == askquit)
+      continue;
+    struct sigaction now = {};
+    now.sa_handler = askquit;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = SA_RESTART;
+    sigaction(sig, &now, NULL);
+  }
+}
+
+int quitsignal() { return quit_signal; }
+
 void ending() {
   // The game's SDL_Quit may have come first, and taken the window with it;
   // the picture the game drew on is the layer's own.
@@ -553,7 +562,7 @@ int __wrap_SDL_Init(Uint32 flags) {
   }
   readpadmap();
   openreport();
-  catchquitsignals();
+  host::catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
     watchdisplay();

@@ -52,7 +52,7 @@ class Keeper {
 
   // Plays the recording instead of the player's buttons.  The game must
   // be given the recording's options.
-  void startreplay(const Recording &recording);
+  void startreplay(Recording recording);
 
   Mode mode() const { return mode_; }
 
