@@ -48,6 +48,10 @@ started="Iniciada la SDL, Intentando poner el modo de Video...Modo de video pues
 startscreen() {
   local program=$1 folder=$2
   shift 2
+  # Emptied here, not only by the redirection in the background: the last
+  # game's words must not be taken for this one's.
+  : >"$tmp/out"
+  : >"$tmp/err"
   (cd "$folder" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER="${audio:-dummy}" \
     stdbuf -o0 "$program" "$@") >"$tmp/out" 2>"$tmp/err" &
   game_pid=$!
