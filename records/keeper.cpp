@@ -25,7 +25,10 @@ void Keeper::startrecording(const std::function<bool(const std::string &)> &writ
 void Keeper::startreplay(Recording recording) {
   mode_ = replay;
   replay_ = std::move(recording);
-  given_draws_.assign(replay_.draws.begin(), replay_.draws.end());
+  // The recording's draws are given from where they are: a recording of
+  // millions of them is held once.
+  given_draws_.clear();
+  next_draw_ = 0;
   next_drain_ = 0;
 }
 
@@ -42,6 +45,8 @@ void Keeper::line(const std::string &text) {
 }
 
 int Keeper::draw() {
+  if (mode_ == replay && next_draw_ < replay_.draws.size())
+    return replay_.draws[next_draw_++];
   if (!given_draws_.empty()) {
     int d = given_draws_.front();
     given_draws_.pop_front();

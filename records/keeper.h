@@ -119,6 +119,7 @@ class Keeper {
 
   Recording replay_;
   size_t next_drain_ = 0;
+  size_t next_draw_ = 0;  // the recording's next draw to give
   std::deque<SDL_Event> replay_events_;
   bool replay_drain_begun_ = false;
   bool stop_ = false;

@@ -467,6 +467,12 @@ struct ProgramCase {
   Program program = handheld;
   std::vector<std::string> env = {};
   std::vector<std::string> args = {};
+  // Files as they must be after the run (a file the case put in place
+  // that must be left as it was).
+  std::vector<Replace> after = {};
+  // The desktop program's start-up got as far as the video mode, and said
+  // so, before it failed.
+  bool past_video = false;
 };
 void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.name; }
 
@@ -496,12 +502,19 @@ TEST_P(DamagedData, Answer) {
   std::string err =
       std::regex_replace(o.err, std::regex("levels/level[1-4]"), "levels/levelN");
   err = std::regex_replace(err, std::regex(display + "\\b"), "DEAD");
+  for (size_t at; (at = err.find(dir.path())) != std::string::npos;)
+    err.replace(at, dir.path().size(), "DIR");
   EXPECT_EQ(o.status, c.status);
   EXPECT_EQ(err, c.err);
-  EXPECT_EQ(o.out, c.program == handheld || c.starts ? progress : "");
+  for (const Replace &r : c.after) EXPECT_EQ(slurp(dir.path() + "/" + r.path), r.bytes);
+  EXPECT_EQ(o.out, c.program == handheld || c.starts || c.past_video ? progress : "");
 }
 
 const std::string level_warning = "warning: ./levels/levelN: ";
+
+const std::string recording_header = "blobmaze recording 1\ngame 1.0\ntime 1\n";
+// A recording of a game, for a case that must leave it as it is.
+const std::string recorded_game = recording_header + "3 +8\n9 -8\nend 12 0\n";
 
 std::vector<Replace> soundfile(const char *name, const std::string &bytes,
                                Kind kind = file, uint64_t length = 0) {
@@ -715,6 +728,37 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     picturefailure("4.png", "Not a regular file"),
                     false},
+        ProgramCase{"picture_with_a_text_chunk_of_2_gb",
+                    {{"gfx/1.png", hugechunk("tEXt")}},
+                    1,
+                    picturefailure("1.png",
+                                   "a PNG picture whose chunk \"tEXt\" states 2147483647 "
+                                   "bytes, past the file's end"),
+                    false},
+        // The desktop's window icon is the dude, read before the game's own
+        // pictures, with the same looks.
+        ProgramCase{"icon_is_a_fifo",
+                    {{"gfx/dude.png", "", fifo}},
+                    1,
+                    picturefailure("dude.png", "Not a regular file"),
+                    false,
+                    desktop,
+                    {},
+                    {},
+                    {},
+                    true},
+        ProgramCase{"icon_with_a_colour_profile_of_2_gb",
+                    {{"gfx/dude.png", hugechunk("iCCP")}},
+                    1,
+                    picturefailure("dude.png",
+                                   "a PNG picture whose chunk \"iCCP\" states 2147483647 "
+                                   "bytes, past the file's end"),
+                    false,
+                    desktop,
+                    {},
+                    {},
+                    {},
+                    true},
         ProgramCase{"picture_of_16000_by_20000",
                     {{"gfx/3.png", pngheader(16000, 20000)}},
                     1,
@@ -830,6 +874,103 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop,
                     {},
                     {"--record", "games"}},
+        ProgramCase{"recording_over_an_old_one_without_a_display",
+                    {{"old.rec", recorded_game}},
+                    1,
+                    "blobmaze: no display found (set DISPLAY, or SDL_VIDEODRIVER=dummy "
+                    "to run headless)\nCouldn't initialize SDL: no display\n",
+                    false,
+                    desktop,
+                    {"SDL_VIDEODRIVER", "DISPLAY"},
+                    {"--record", "old.rec"},
+                    {{"old.rec", recorded_game}}},
+        ProgramCase{"recording_of_drain_2_to_63",
+                    {{"game.rec", recording_header + "0 +8\n9223372036854775807 +8\n"}},
+                    1,
+                    "blobmaze: game.rec: line 5: drain 9223372036854775807 is past the "
+                    "last a game may have (16777215)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_with_options_of_a_megabyte",
+                    {{"game.rec",
+                      recording_header + "options " + std::string(1 << 20, 'x') + "\n"}},
+                    1,
+                    "blobmaze: game.rec: line 4: longer than 4096 bytes\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{
+            "recording_whose_header_only_begins_alike",
+            {{"game.rec", "blobmaze recordingXYZ 1\ngame 1.0\ntime 1\n"}},
+            1,
+            "blobmaze: game.rec: line 1: not the header of a blobmaze recording\n",
+            false,
+            desktop,
+            {},
+            {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_larger_than_64_mib",
+                    {{"game.rec", recording_header, file, (64 << 20) + 1}},
+                    1,
+                    "blobmaze: game.rec: larger than a recording may be (64 MiB)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        // A timedemo whose game cannot start says what the game says, and
+        // nothing of pictures it never showed.
+        ProgramCase{"timedemo_without_a_picture",
+                    {{"game.rec", recorded_game}, {"gfx/1.png", "", folder}},
+                    1,
+                    picturefailure("1.png", "Is a directory"),
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"},
+                    {},
+                    true},
+        ProgramCase{"an_option_of_the_desktops_misspelled",
+                    {},
+                    0,
+                    "blobmaze: warning: --recrod is no option of blobmaze's (blobmaze "
+                    "--help lists them); ignored\n",
+                    true,
+                    desktop,
+                    {},
+                    {"--recrod", "x.rec"}},
+
+        // The table of best scores: something in its place that is no
+        // table is left there, said in one line.
+        ProgramCase{"scores_are_a_fifo",
+                    {{".data/blobmaze/scores", "", fifo}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be read: it is not a "
+                    "regular file; no best scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
+        ProgramCase{"scores_are_a_folder",
+                    {{".data/blobmaze/scores", "", folder}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be read: it is a folder; "
+                    "no best scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
+        ProgramCase{"scores_lock_is_a_fifo",
+                    {{".data/blobmaze/scores.lock", "", fifo}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be locked: "
+                    "DIR/.data/blobmaze/scores.lock: it is not a regular file; no best "
+                    "scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
         ProgramCase{"recording_without_its_file",
                     {},
                     1,
