@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -414,6 +415,9 @@ void take(const SDL_Event &in) {
   for (const SDL_Event &e : out) feed.give(e);
 }
 
+// The last message on standard error ends no line.
+bool message_open;
+
 // Set by a signal that asks the program to end; the next look at the
 // desktop's events turns it into the window's close.
 volatile sig_atomic_t quit_asked;
@@ -538,6 +542,8 @@ void ending() {
   // the picture the game drew on is the layer's own.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) window = NULL;
   keeper().ends();
+  if (message_open) fputc('\n', stderr);
+  message_open = false;
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
     if (writepicture(screen)) report.note("screen", screen);
@@ -676,6 +682,25 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   }
   flipped = false;
   return 0;
+}
+
+int __wrap_fprintf(FILE *out, const char *format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  int written = vfprintf(out, format, args);
+  va_end(args);
+  if (out == stderr && written > 0) {
+    // The message's end, to see whether it ends its line.
+    char text[512];
+    int length = vsnprintf(text, sizeof text, format, again);
+    if (length > 0 && (size_t)length < sizeof text)
+      message_open = text[length - 1] != '\n';
+    else
+      message_open = format[0] != '\0' && format[strlen(format) - 1] != '\n';
+  }
+  va_end(again);
+  return written;
 }
 
 // Without a device the game plays silent and says nothing; a desktop

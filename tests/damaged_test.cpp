@@ -526,6 +526,11 @@ std::string soundwarning(const char *name, const std::string &why) {
 }
 
 // A picture the game cannot have: its warning, then the game's own word.
+std::string picturefailure(const char *name, const std::string &why);
+// The same from the desktop program, which ends the game's last line.
+std::string desktopfailure(const char *name, const std::string &why) {
+  return picturefailure(name, why) + "\n";
+}
 std::string picturefailure(const char *name, const std::string &why) {
   return std::string("warning: ./gfx/") + name + ": " + why + "\nCould not load ./gfx/" +
          name;
@@ -740,7 +745,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"icon_is_a_fifo",
                     {{"gfx/dude.png", "", fifo}},
                     1,
-                    picturefailure("dude.png", "Not a regular file"),
+                    desktopfailure("dude.png", "Not a regular file"),
                     false,
                     desktop,
                     {},
@@ -750,7 +755,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"icon_with_a_colour_profile_of_2_gb",
                     {{"gfx/dude.png", hugechunk("iCCP")}},
                     1,
-                    picturefailure("dude.png",
+                    desktopfailure("dude.png",
                                    "a PNG picture whose chunk \"iCCP\" states 2147483647 "
                                    "bytes, past the file's end"),
                     false,
@@ -924,7 +929,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"timedemo_without_a_picture",
                     {{"game.rec", recorded_game}, {"gfx/1.png", "", folder}},
                     1,
-                    picturefailure("1.png", "Is a directory"),
+                    desktopfailure("1.png", "Is a directory"),
                     false,
                     desktop,
                     {},
