@@ -49,6 +49,16 @@ bool signednumber(const std::string &text, int64_t *value) {
   return true;
 }
 
+// A word of the file as a reason quotes it: printable, and short.
+std::string shown(const std::string &word) {
+  const size_t most = 24;
+  std::string out;
+  for (size_t i = 0; i < word.size() && i < most; i++)
+    out += word[i] >= ' ' && word[i] < 0x7F ? word[i] : '?';
+  if (word.size() > most) out += "...";
+  return out;
+}
+
 bool change(const std::string &word, Change *c) {
   if (word == "q") {
     *c = {Change::quit, 0};
@@ -173,7 +183,7 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
         for (size_t i = 1; i < w.size(); i++) {
           uint64_t draw;
           if (!number(w[i], 2147483647, &draw))
-            return fail("a draw that is no draw: " + w[i]);
+            return fail("a draw that is no draw: " + shown(w[i]));
           recording->draws.push_back((int)draw);
         }
       }
@@ -204,7 +214,7 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
     if (w.size() < 2) return fail("drain " + key + " without a change");
     for (size_t i = 1; i < w.size(); i++) {
       Change c;
-      if (!change(w[i], &c)) return fail("not a change of a button: " + w[i]);
+      if (!change(w[i], &c)) return fail("not a change of a button: " + shown(w[i]));
       d.changes.push_back(c);
     }
     recording->drains.push_back(d);

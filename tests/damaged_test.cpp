@@ -17,8 +17,10 @@
 #define BLOBMAZE_PROGRAMS 1
 #endif
 #if BLOBMAZE_PROGRAMS
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #endif
 
 #include <filesystem>
@@ -645,6 +647,22 @@ INSTANTIATE_TEST_SUITE_P(
             soundfile("goopy.wav", Wav().with(&Wav::align, 0).bytes()), 0,
             soundwarning("goopy.wav", "blocks of 0 bytes where its samples make 2"),
             true},
+        ProgramCase{
+            "sound_with_a_padded_odd_chunk",
+            soundfile("goopy.wav",
+                      Wav().with(&Wav::before, chunk("LIST", "INFO1") + '\0').bytes()),
+            0,
+            soundwarning("goopy.wav",
+                         "its chunk \"LIST\" of 5 bytes is padded to an even length, and "
+                         "SDL does not skip the pad byte"),
+            true},
+        ProgramCase{
+            "sound_with_an_unprintable_chunk_first",
+            soundfile(
+                "blip.wav",
+                Wav().with(&Wav::before, chunk(std::string("\0x\ny", 4), "")).bytes()),
+            0, soundwarning("blip.wav", "a chunk \"?x?y\" where its format should be"),
+            true},
         ProgramCase{"sound_with_a_short_format_chunk",
                     soundfile("cyber.wav", Wav().with(&Wav::fmt_size, 4).bytes()), 0,
                     soundwarning("cyber.wav", "a format chunk of 4 bytes, less than 16"),
@@ -1051,5 +1069,43 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop_compat,
                     {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}}),
     [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.name; });
+
+// A timedemo that a signal stops says so, in a line of its own, and ends
+// with a status that is no success: its figures are not the game's.
+TEST(Timedemo, StoppedByASignalSaysSo) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  harness::TempDir dir;
+  gamedata(dir, {});
+  // Started, then nothing until the last drain a recording may have: far
+  // longer than the test waits.
+  dir.write("long.rec", recording_header + "0 +8\n16777215 +8\n");
+  std::string program = BLOBMAZE_PROGRAM, err = dir.path() + "/err";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Its data from wherever it finds it: chdir and execl are the game's
+    // here, and taken over.
+    if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+      _exit(127);
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    std::string recording = dir.path() + "/long.rec";
+    char *argv[] = {&program[0], (char *)"--timedemo", &recording[0], NULL};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  usleep(700 * 1000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(std::regex_match(
+      slurp(err), std::regex("blobmaze: the timedemo was stopped by signal 15 "
+                             "\\(Terminated\\) after [0-9]+ frames\n")))
+      << slurp(err);
+#endif
+}
 
 }  // namespace

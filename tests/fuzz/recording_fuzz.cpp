@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t length) {
   records::Recording first, again;
   std::string why;
   if (!records::parse(text, &first, &why)) {
-    if (why.empty() || why.size() > 200 || why.find('\n') != std::string::npos)
-      broken("a refusal that is not one short line: " + why);
+    bool printable = true;
+    for (char c : why) printable &= c >= ' ' && c < 0x7F;
+    if (why.empty() || why.size() > 200 || !printable)
+      broken("a refusal that is not one short line of text: " + why);
     return 0;
   }
   std::string out = written(first);

@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "damaged: it holds a zero byte"},
         RecordingCase{"a_draw_too_large", header + "draws 2147483648\n",
                       "line 4: a draw that is no draw: 2147483648"},
+        RecordingCase{"a_change_of_a_long_word",
+                      header + "7 +" + std::string(100, '\xb1') + "\n",
+                      "line 4: not a change of a button: +???????????????????????..."},
 
         // Bounds: a line the game never writes, and drains a game never has.
         RecordingCase{"a_line_of_4096_bytes",
