@@ -432,11 +432,22 @@ TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
     }
     children.push_back(pid);
   }
+  // And a start screen that reads the table all the while: it must never
+  // find one half-made, nor set one aside.
+  pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    records::ScoreFile file(path);
+    for (int i = 0; i < 300; i++) file.read();
+    _exit(file.keeping() ? 0 : 1);
+  }
+  children.push_back(reader);
   for (pid_t pid : children) {
     int status;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+  EXPECT_FALSE(fs::exists(path + ".damaged")) << "a table read as it was being made";
   records::Table t = records::ScoreFile(path).read();
   ASSERT_EQ(t.scores().size(), 10u);
   for (int i = 0; i < 10; i++) EXPECT_EQ(t.scores()[i].points, games * each - i);
