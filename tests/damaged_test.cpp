@@ -1108,4 +1108,61 @@ TEST(Timedemo, StoppedByASignalSaysSo) {
 #endif
 }
 
+// BLOBMAZE_REPORT names a file from where the program was started, though
+// the game then plays in the folder that holds its data.
+TEST(DesktopProgram, ReportsWhereItWasStarted) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+  harness::TempDir dir;  // no data here: the game plays from the source tree
+  harness::Launch launch;
+  launch.program = BLOBMAZE_PROGRAM;
+  launch.dir = dir.path();
+  launch.quit = true;
+  launch.env = {"BLOBMAZE_REPORT=report.txt"};
+  harness::Outcome o = harness::runprogram(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/report.txt"));
+  EXPECT_FALSE(std::filesystem::exists(source + "/report.txt"));
+}
+
+// Standard output and error closed when the program starts: the recording
+// it opens first must not take the game's messages.
+TEST(DesktopProgram, ClosedOutputsNeverTakeTheRecording) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  for (int closed : {1, 2}) {
+    harness::TempDir dir;
+    gamedata(dir, {});
+    std::string program = BLOBMAZE_PROGRAM, recording = dir.path() + "/game.rec";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("HOME", dir.path().c_str(), 1);
+      setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("LD_PRELOAD", BLOBMAZE_QUITSHIM, 1);
+      const char *asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+      if (!freopen("/dev/null", "w", closed == 1 ? stderr : stdout)) _exit(127);
+      close(closed);
+      // A warning on standard error too: an option of the desktop's
+      // misspelled.
+      char *argv[] = {&program[0], (char *)"--record", &recording[0], (char *)"--recrod",
+                      NULL};
+      execv(program.c_str(), argv);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed " << closed;
+    std::string text = slurp(recording);
+    EXPECT_EQ(text.compare(0, 19, "blobmaze recording "), 0)
+        << "closed " << closed << ": " << text;
+    EXPECT_EQ(text.find("blobmaze: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Iniciada"), std::string::npos) << text;
+  }
+#endif
+}
+
 }  // namespace
