@@ -215,9 +215,16 @@ void ScoreFile::givesup(const std::string &why) {
   say(why + "; no best scores are kept this time");
 }
 
-bool ScoreFile::lock() {
+bool ScoreFile::lock(bool make) {
   if (!keeping_) return false;
-  if (!makefolders(path_)) {
+  if (!make) {
+    // Only looking: a folder that is not there holds no table, and is not
+    // made for a look.
+    std::string folder = path_.substr(0, path_.rfind('/') + 1);
+    struct stat about;
+    if (!folder.empty() && stat(folder.c_str(), &about) != 0 && errno == ENOENT)
+      return false;
+  } else if (!makefolders(path_)) {
     givesup("cannot be kept: its folder cannot be made: " + std::string(strerror(errno)));
     return false;
   }
@@ -287,7 +294,7 @@ bool ScoreFile::readfile(Table *table) {
 
 Table ScoreFile::read() {
   Table table;
-  if (lock()) {
+  if (lock(false)) {
     readfile(&table);
     unlock();
   }
@@ -296,7 +303,7 @@ Table ScoreFile::read() {
 
 int ScoreFile::enter(const Score &score) {
   if (score.points <= 0) return -1;
-  if (!lock()) return -2;
+  if (!lock(true)) return -2;
   Table table;
   int rank = -2;
   if (readfile(&table)) {

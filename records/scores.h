@@ -75,7 +75,9 @@ class ScoreFile {
  private:
   ScoreFile(const ScoreFile &) = delete;
   ScoreFile &operator=(const ScoreFile &) = delete;
-  bool lock();
+  // Locks the table, its folder made first when make is set; false when it
+  // cannot be had (said once, unless the folder is only not there yet).
+  bool lock(bool make);
   void unlock();
   bool readfile(Table *table);
   bool write(const Table &table);

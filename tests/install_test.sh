@@ -19,6 +19,10 @@ source=$(realpath "$3")
 version=$4
 
 tmp=$(mktemp -d)
+# The programs started here keep their scores and settings in the test's
+# folder, never in the tester's home.
+mkdir "$tmp/home" "$tmp/data" "$tmp/config"
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
