@@ -11,7 +11,11 @@
 namespace {
 
 bool fast;
-Uint32 now;
+Uint32 now, began;
+// How far the stand-in clock runs: some 18 days of play, past any game a
+// recording holds (records::drain_most drains), and short of 2^31 ms, past
+// which comparisons of SDL's ticks turn round.  There the replay stops.
+const Uint32 clock_most = 0x60000000;
 
 }  // namespace
 
@@ -19,7 +23,7 @@ namespace host {
 
 void fastclock() {
   fast = true;
-  now = __real_SDL_GetTicks();
+  began = now = __real_SDL_GetTicks();
 }
 
 }  // namespace host
@@ -29,6 +33,7 @@ extern "C" {
 void __wrap_SDL_Delay(Uint32 ms) {
   if (!fast) return __real_SDL_Delay(ms);
   now += ms;
+  if (now - began > clock_most) host::keeper().stopreplay();
 }
 
 Uint32 __wrap_SDL_GetTicks(void) { return fast ? now : __real_SDL_GetTicks(); }

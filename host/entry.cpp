@@ -2,15 +2,17 @@
 // start-up calls __wrap_main, and the game's own main is __real_main.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/keeping.h"
@@ -72,6 +74,7 @@ class ScoresOnDisk : public records::ScoreStore {
   records::Table read() override { return file_.read(); }
   int enter(const records::Score &score) override { return file_.enter(score); }
   const std::string &path() const { return file_.path(); }
+  bool keeping() const { return file_.keeping(); }
 
  private:
   records::ScoreFile file_;
@@ -82,10 +85,12 @@ int showscores(ScoresOnDisk *store) {
   if (store == NULL) {
     fprintf(stderr,
             "blobmaze: no place for the best scores: neither XDG_DATA_HOME nor HOME "
-            "is set\n");
+            "is set to a full path\n");
     return 1;
   }
   records::Table table = store->read();
+  // Why the table cannot be shown has been said.
+  if (!store->keeping()) return 1;
   std::string text;
   if (table.scores().empty()) {
     text = "No best scores yet (" + store->path() + ")\n";
@@ -102,32 +107,120 @@ int showscores(ScoresOnDisk *store) {
   return answer(text, "table of best scores");
 }
 
+// A long game is a few hundred kilobytes; a file far larger is none.
+const size_t recording_most = 64 << 20;
+
 // The whole of a recording's file; false with errno when it cannot be read.
 // A FIFO or a device is not read at all: nothing says when it would end.
+// Read into room of the file's size, so that nothing holds twice the file.
 bool readall(const std::string &path, std::string *text) {
-  std::error_code error;
-  std::filesystem::file_status is = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(is)) {
-    errno = EISDIR;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat about;
+  int error = 0;
+  if (fstat(fd, &about) != 0)
+    error = errno;
+  else if (S_ISDIR(about.st_mode))
+    error = EISDIR;
+  else if (!S_ISREG(about.st_mode))
+    error = EINVAL;
+  else if ((uint64_t)about.st_size > recording_most)
+    error = EFBIG;
+  if (error == 0) {
+    text->resize((size_t)about.st_size);
+    size_t got = 0;
+    while (got < text->size()) {
+      ssize_t n = read(fd, &(*text)[got], text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;
+      got += (size_t)n;
+    }
+    // A file that shrank as it was read is read as far as it went.
+    text->resize(got);
+  }
+  close(fd);
+  errno = error;
+  return error == 0;
+}
+
+// --record: the game goes into a new file beside the one named, which
+// takes that one's place only once the game has begun; a game that did not
+// start leaves an earlier recording as it was.
+struct NewRecording {
+  std::string target, fresh;
+  FILE *file = NULL;
+  bool placed = false;
+};
+NewRecording recording_out;
+
+bool startrecordingfile(const std::string &target) {
+  NewRecording &r = recording_out;
+  // Only a file is ever replaced by a recording.
+  struct stat about;
+  if (stat(target.c_str(), &about) == 0 && !S_ISREG(about.st_mode)) {
+    errno = S_ISDIR(about.st_mode) ? EISDIR : EINVAL;
     return false;
   }
-  if (std::filesystem::exists(is) && !std::filesystem::is_regular_file(is)) {
-    errno = EINVAL;
-    return false;
+  r.target = target;
+  r.fresh = target + ".new-XXXXXX";
+  int fd = mkostemp(&r.fresh[0], O_CLOEXEC);
+  if (fd < 0) return false;
+  // As a file made with fopen would be: what the umask lets through.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  r.file = fdopen(fd, "w");
+  if (r.file == NULL) {
+    close(fd);
+    unlink(r.fresh.c_str());
   }
-  FILE *file = fopen(path.c_str(), "rb");
-  if (file == NULL) return false;
-  char buffer[65536];
-  size_t n;
-  // A long game is a few hundred kilobytes; a file far larger is none.
-  const size_t most = 64 << 20;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0 && text->size() <= most)
-    text->append(buffer, n);
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  if (text->size() > most) errno = EFBIG;
-  if (failed && errno == 0) errno = EIO;
-  return !failed && text->size() <= most;
+  return r.file != NULL;
+}
+
+// A line of the recording; the first takes the old file's place.
+bool recordline(const std::string &line) {
+  NewRecording &r = recording_out;
+  if (r.file == NULL || fputs(line.c_str(), r.file) < 0 || fflush(r.file) != 0)
+    return false;
+  if (!r.placed) {
+    if (rename(r.fresh.c_str(), r.target.c_str()) != 0) return false;
+    r.placed = true;
+  }
+  return true;
+}
+
+// The new file of a game that never began goes.
+void droprecordingfile() {
+  NewRecording &r = recording_out;
+  if (r.file == NULL || r.placed) return;
+  fclose(r.file);
+  r.file = NULL;
+  unlink(r.fresh.c_str());
+}
+
+// Descriptors 0, 1 and 2 closed when the program starts would be the
+// first files it opens, and the game's messages would go into them: a
+// recording or the table of scores.  They are held open on /dev/null.
+void holdstandardfiles() {
+  for (int fd = 0; fd <= 2; fd++) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+// BLOBMAZE_REPORT names a file from the folder the program was started
+// in, whichever folder the game's data is then read from.
+void fixreportpath() {
+  const char *report = getenv("BLOBMAZE_REPORT");
+  if (report == NULL || report[0] == '\0' || report[0] == '/') return;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == NULL) return;
+  setenv("BLOBMAZE_REPORT", (std::string(here) + "/" + report).c_str(), 1);
 }
 
 // The game's status when it has ended: for a timedemo, its line; for a
@@ -137,7 +230,20 @@ struct timespec started;
 
 void atend() {
   host::ending();
+  droprecordingfile();
   const records::Keeper &k = host::keeper();
+  // A game that stopped before its first picture has said why; there is
+  // nothing to measure or to hold to the recording.
+  if (k.frames() == 0) return;
+  if (timedemo && host::quitsignal() != 0) {
+    fflush(stdout);
+    fprintf(stderr,
+            "blobmaze: the timedemo was stopped by signal %d (%s) after %llu "
+            "frames\n",
+            host::quitsignal(), strsignal(host::quitsignal()),
+            (unsigned long long)k.frames());
+    _exit(1);
+  }
   if (timedemo) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -166,6 +272,9 @@ void atend() {
 }  // namespace
 
 extern "C" int __wrap_main(int argc, char **argv) {
+  holdstandardfiles();
+  host::catchquitsignals();
+  fixreportpath();
   std::string program = programpath(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> folders =
       host::datafolders(program, BLOBMAZE_INSTALLED_DATA, sourcetree(program));
@@ -182,6 +291,8 @@ extern "C" int __wrap_main(int argc, char **argv) {
     case host::Request::play:
       break;
   }
+  for (const std::string &w : command.warnings)
+    fprintf(stderr, "blobmaze: warning: %s\n", w.c_str());
   if (!command.error.empty()) {
     fprintf(stderr, "blobmaze: %s (blobmaze --help says more)\n", command.error.c_str());
     return 1;
@@ -196,15 +307,19 @@ extern "C" int __wrap_main(int argc, char **argv) {
     records::Recording recording;
     if (!readall(command.replay, &text)) {
       fprintf(stderr, "blobmaze: %s: %s\n", command.replay.c_str(),
-              errno == EINVAL ? "not a regular file" : strerror(errno));
+              errno == EINVAL  ? "not a regular file"
+              : errno == EFBIG ? "larger than a recording may be (64 MiB)"
+                               : strerror(errno));
       return 1;
     }
-    if (!records::parse(text, &recording, &why)) {
+    bool read = records::parse(text, &recording, &why);
+    std::string().swap(text);
+    if (!read) {
       fprintf(stderr, "blobmaze: %s: %s\n", command.replay.c_str(), why.c_str());
       return 1;
     }
-    keeper.startreplay(recording);
     gameargs.insert(gameargs.begin(), recording.options.begin(), recording.options.end());
+    keeper.startreplay(std::move(recording));
     timedemo = command.timedemo;
     if (timedemo) {
       // Headless, and as fast as the game goes.
@@ -217,20 +332,16 @@ extern "C" int __wrap_main(int argc, char **argv) {
   // only, to show it.
   keeper.keepscores(store);
   if (!command.record.empty()) {
-    FILE *file = fopen(command.record.c_str(), "w");
-    if (file == NULL) {
-      fprintf(stderr, "blobmaze: %s: %s\n", command.record.c_str(), strerror(errno));
+    if (!startrecordingfile(command.record)) {
+      fprintf(stderr, "blobmaze: %s: %s\n", command.record.c_str(),
+              errno == EINVAL ? "not a regular file" : strerror(errno));
       return 1;
     }
     std::vector<std::string> options;
     for (const std::string &a : command.game)
       if (a == "-n" || a == "-nosound" || a == "-f" || a == "-fullscreen")
         options.push_back(a);
-    keeper.startrecording(
-        [file](const std::string &line) {
-          return fputs(line.c_str(), file) >= 0 && fflush(file) == 0;
-        },
-        BLOBMAZE_VERSION, options);
+    keeper.startrecording(recordline, BLOBMAZE_VERSION, options);
   }
   // The game reads its data relative to the working folder from its very
   // first step, so this comes before it.

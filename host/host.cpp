@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -414,28 +415,18 @@ void take(const SDL_Event &in) {
   for (const SDL_Event &e : out) feed.give(e);
 }
 
+// The last message on standard error ends no line.
+bool message_open;
+
 // Set by a signal that asks the program to end; the next look at the
 // desktop's events turns it into the window's close.
 volatile sig_atomic_t quit_asked;
+// The first such signal, for the end of a timedemo.
+volatile sig_atomic_t quit_signal;
 
-void askquit(int) { quit_asked = 1; }
-
-// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
-// SDL's own handlers push the quit event from inside the handler, and can
-// hang on the event queue's lock that the interrupted game holds; this one
-// only takes note.  A signal ignored when the program started (nohup)
-// stays ignored.  Put in place before SDL starts, which then keeps its
-// own handlers out.
-void catchquitsignals() {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    struct sigaction was;
-    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN) continue;
-    struct sigaction now = {};
-    now.sa_handler = askquit;
-    sigemptyset(&now.sa_mask);
-    now.sa_flags = SA_RESTART;
-    sigaction(sig, &now, NULL);
-  }
+void askquit(int sig) {
+  quit_asked = 1;
+  if (quit_signal == 0) quit_signal = sig;
 }
 
 void readevents() {
@@ -524,11 +515,35 @@ int initondisplay(Uint32 flags) {
 
 namespace host {
 
+// SIGTERM, SIGINT and SIGHUP end the game as closing its window does.
+// SDL's own handlers push the quit event from inside the handler, and can
+// hang on the event queue's lock that the interrupted game holds; this one
+// only takes note.  A signal ignored when the program started (nohup)
+// stays ignored.  Put in place before SDL starts, which then keeps its
+// own handlers out.
+void catchquitsignals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was;
+    if (sigaction(sig, NULL, &was) != 0 || was.sa_handler == SIG_IGN ||
+        was.sa_handler == askquit)
+      continue;
+    struct sigaction now = {};
+    now.sa_handler = askquit;
+    sigemptyset(&now.sa_mask);
+    now.sa_flags = SA_RESTART;
+    sigaction(sig, &now, NULL);
+  }
+}
+
+int quitsignal() { return quit_signal; }
+
 void ending() {
   // The game's SDL_Quit may have come first, and taken the window with it;
   // the picture the game drew on is the layer's own.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) window = NULL;
   keeper().ends();
+  if (message_open) fputc('\n', stderr);
+  message_open = false;
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
     if (writepicture(screen)) report.note("screen", screen);
@@ -553,7 +568,7 @@ int __wrap_SDL_Init(Uint32 flags) {
   }
   readpadmap();
   openreport();
-  catchquitsignals();
+  host::catchquitsignals();
   int result = initondisplay(flags);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
     watchdisplay();
@@ -667,6 +682,25 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   }
   flipped = false;
   return 0;
+}
+
+int __wrap_fprintf(FILE *out, const char *format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  int written = vfprintf(out, format, args);
+  va_end(args);
+  if (out == stderr && written > 0) {
+    // The message's end, to see whether it ends its line.
+    char text[512];
+    int length = vsnprintf(text, sizeof text, format, again);
+    if (length > 0 && (size_t)length < sizeof text)
+      message_open = text[length - 1] != '\n';
+    else
+      message_open = format[0] != '\0' && format[strlen(format) - 1] != '\n';
+  }
+  va_end(again);
+  return written;
 }
 
 // Without a device the game plays silent and says nothing; a desktop

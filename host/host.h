@@ -37,6 +37,10 @@ WRAP(srand);
 // The clock reading that seeds the draws: noted in a recording, and the
 // recorded one in a replay.
 WRAP(time);
+// The game's messages on standard error, noted: one it left without its
+// line end (a picture it could not load) gets one at the end, so that the
+// next line in the terminal starts on a line of its own.
+WRAP(fprintf);
 // The frame's pace: skipped, the clock counted instead, in a timedemo.
 WRAP(SDL_Delay);
 WRAP(SDL_GetTicks);

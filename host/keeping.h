@@ -16,6 +16,12 @@ records::Keeper &keeper();
 // for the next frame, and the layer's own rests, take no time.
 void fastclock();
 
+// SIGTERM, SIGINT and SIGHUP from here on end the game as closing its
+// window does: from the program's first step, before any file is read.
+void catchquitsignals();
+// The first of those signals that came, or 0.
+int quitsignal();
+
 // The program ends: what the keeper keeps is written, and with
 // BLOBMAZE_REPORT the last picture's line.
 void ending();

@@ -106,7 +106,14 @@ Command command(int argc, char *const *argv) {
         c.replay = file, c.timedemo = o == "--timedemo";
       break;
     }
-    if (!taken) c.game.push_back(a);
+    if (taken) continue;
+    // The game's own options are single-dashed, and it ignores what it does
+    // not know: a double dash is this program's, likely misspelled.
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0)
+      c.warnings.push_back(a +
+                           " is no option of blobmaze's (blobmaze --help lists them); "
+                           "ignored");
+    c.game.push_back(a);
   }
   return c;
 }

@@ -27,6 +27,9 @@ struct Command {
   std::vector<std::string> game;
   // What is wrong with the command line, or "".
   std::string error;
+  // Lines to say of it before the game starts: an option of this
+  // program's misspelled, which the game is given and ignores.
+  std::vector<std::string> warnings;
 };
 
 // Reads the command line.  An option that takes a file may also be

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <utility>
+
 #include "state.h"
 
 namespace records {
@@ -20,10 +22,13 @@ void Keeper::startrecording(const std::function<bool(const std::string &)> &writ
   header_.options = options;
 }
 
-void Keeper::startreplay(const Recording &recording) {
+void Keeper::startreplay(Recording recording) {
   mode_ = replay;
-  replay_ = recording;
-  given_draws_.assign(recording.draws.begin(), recording.draws.end());
+  replay_ = std::move(recording);
+  // The recording's draws are given from where they are: a recording of
+  // millions of them is held once.
+  given_draws_.clear();
+  next_draw_ = 0;
   next_drain_ = 0;
 }
 
@@ -40,6 +45,8 @@ void Keeper::line(const std::string &text) {
 }
 
 int Keeper::draw() {
+  if (mode_ == replay && next_draw_ < replay_.draws.size())
+    return replay_.draws[next_draw_++];
   if (!given_draws_.empty()) {
     int d = given_draws_.front();
     given_draws_.pop_front();
@@ -81,10 +88,11 @@ bool Keeper::replayevent(SDL_Event *event) {
   if (mode_ != replay) return false;
   if (!replay_drain_begun_) {
     replay_drain_begun_ = true;
-    const std::vector<Drain> &drains = replay_.drains;
+    const Drains &drains = replay_.drains;
     bool over = next_drain_ >= drains.size();
-    if (!stop_ && !over && drains[next_drain_].index == drain_) {
-      for (const Change &c : drains[next_drain_].changes) {
+    if (!stop_ && !over && drains.indexof(next_drain_) == drain_) {
+      Drain next = drains[next_drain_];
+      for (const Change &c : next.changes) {
         SDL_Event e;
         memset(&e, 0, sizeof e);
         if (c.kind == Change::quit) {
@@ -99,7 +107,8 @@ bool Keeper::replayevent(SDL_Event *event) {
         replay_events_.push_back(e);
       }
       next_drain_++;
-    } else if (stop_ || (over && (drains.empty() || drain_ > drains.back().index))) {
+    } else if (stop_ || (over && (drains.empty() || drain_ > drains.back().index)) ||
+               drain_ > drain_most) {
       // The recording is over, or the player has seen enough.
       SDL_Event e;
       memset(&e, 0, sizeof e);
@@ -157,11 +166,9 @@ Keeper::Showing Keeper::waits() {
 void Keeper::ends() {
   if (ended_) return;
   ended_ = true;
-  if (mode_ == record) {
-    // A game that ended before it read the clock still gets its header.
-    if (!timed_) line(header(header_));
-    line(endline(frames_, last_score_) + "\n");
-  }
+  // A game that ended before it read the clock never began: there is
+  // nothing to record.
+  if (mode_ == record && timed_) line(endline(frames_, last_score_) + "\n");
   // Quitting ends the game in play, on a wait, or between levels.
   if (quit) enterscore(NULL);
 }

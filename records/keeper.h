@@ -52,7 +52,7 @@ class Keeper {
 
   // Plays the recording instead of the player's buttons.  The game must
   // be given the recording's options.
-  void startreplay(const Recording &recording);
+  void startreplay(Recording recording);
 
   Mode mode() const { return mode_; }
 
@@ -119,6 +119,7 @@ class Keeper {
 
   Recording replay_;
   size_t next_drain_ = 0;
+  size_t next_draw_ = 0;  // the recording's next draw to give
   std::deque<SDL_Event> replay_events_;
   bool replay_drain_begun_ = false;
   bool stop_ = false;

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace records {
 
 namespace {
@@ -47,6 +49,16 @@ bool signednumber(const std::string &text, int64_t *value) {
   return true;
 }
 
+// A word of the file as a reason quotes it: printable, and short.
+std::string shown(const std::string &word) {
+  const size_t most = 24;
+  std::string out;
+  for (size_t i = 0; i < word.size() && i < most; i++)
+    out += word[i] >= ' ' && word[i] < 0x7F ? word[i] : '?';
+  if (word.size() > most) out += "...";
+  return out;
+}
+
 bool change(const std::string &word, Change *c) {
   if (word == "q") {
     *c = {Change::quit, 0};
@@ -60,7 +72,52 @@ bool change(const std::string &word, Change *c) {
   return true;
 }
 
+// What the reading of a recording will hold: the drains and their
+// changes, the draws; counted first, so that nothing holds more than it
+// needs (a vector that doubles holds up to twice).
+void reserve(const std::string &text, Recording *recording) {
+  size_t drains = 0, changes = 0, draws = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    size_t spaces =
+        (size_t)std::count(text.begin() + (long)at, text.begin() + (long)end, ' ');
+    if (text[at] >= '0' && text[at] <= '9') {
+      drains++;
+      changes += spaces;
+    } else if (text.compare(at, 6, "draws ") == 0) {
+      draws += spaces;
+    }
+    at = end + 1;
+  }
+  recording->drains.reserve(drains, changes);
+  recording->draws.reserve(draws);
+}
+
 }  // namespace
+
+Drain Drains::operator[](size_t i) const {
+  Drain d;
+  d.index = index_[i];
+  for (uint32_t c = i == 0 ? 0 : end_[i - 1]; c < end_[i]; c++) {
+    uint16_t packed = changes_[c];
+    d.changes.push_back({(Change::Kind)(packed >> 8), packed & 0xFF});
+  }
+  return d;
+}
+
+void Drains::push_back(const Drain &drain) {
+  index_.push_back((uint32_t)drain.index);
+  for (const Change &c : drain.changes)
+    changes_.push_back((uint16_t)((unsigned)c.kind << 8 | (unsigned)(c.button & 0xFF)));
+  end_.push_back((uint32_t)changes_.size());
+}
+
+void Drains::reserve(size_t drains, size_t changes) {
+  index_.reserve(drains);
+  end_.reserve(drains);
+  changes_.reserve(changes);
+}
 
 bool parse(const std::string &text, Recording *recording, std::string *why) {
   *recording = Recording();
@@ -77,6 +134,7 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
     return false;
   }
 
+  reserve(text, recording);
   size_t at = 0;
   int number_of_line = 0;
   bool header_done = false, drains_begun = false;
@@ -87,14 +145,17 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
   };
   while (at < text.size()) {
     size_t end = text.find('\n', at);
+    number_of_line++;
+    if (end - at > line_most)
+      return fail("longer than " + std::to_string(line_most) + " bytes");
     std::string line = text.substr(at, end - at);
     at = end + 1;
-    number_of_line++;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> w = words(line);
     if (number_of_line == 1) {
       uint64_t version;
-      if (w.size() != 3 || !number(w[2], 1000000, &version))
+      if (w.size() != 3 || w[0] != "blobmaze" || w[1] != "recording" ||
+          !number(w[2], 1000000, &version))
         return fail("not the header of a blobmaze recording");
       if (version != (uint64_t)Recording::format)
         return fail("a recording of format " + w[2] + ", and this game reads format " +
@@ -122,7 +183,7 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
         for (size_t i = 1; i < w.size(); i++) {
           uint64_t draw;
           if (!number(w[i], 2147483647, &draw))
-            return fail("a draw that is no draw: " + w[i]);
+            return fail("a draw that is no draw: " + shown(w[i]));
           recording->draws.push_back((int)draw);
         }
       }
@@ -143,13 +204,17 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
     Drain d;
     if (!number(key, UINT64_MAX, &d.index))
       return fail("neither a drain nor a known line");
-    if (drains_begun && d.index <= recording->drains.back().index)
-      return fail("drain " + key + " comes after drain " +
-                  std::to_string(recording->drains.back().index));
+    if (d.index > drain_most)
+      return fail("drain " + key + " is past the last a game may have (" +
+                  std::to_string(drain_most) + ")");
+    uint64_t last =
+        drains_begun ? recording->drains.indexof(recording->drains.size() - 1) : 0;
+    if (drains_begun && d.index <= last)
+      return fail("drain " + key + " comes after drain " + std::to_string(last));
     if (w.size() < 2) return fail("drain " + key + " without a change");
     for (size_t i = 1; i < w.size(); i++) {
       Change c;
-      if (!change(w[i], &c)) return fail("not a change of a button: " + w[i]);
+      if (!change(w[i], &c)) return fail("not a change of a button: " + shown(w[i]));
       d.changes.push_back(c);
     }
     recording->drains.push_back(d);
@@ -166,11 +231,16 @@ std::string header(const Recording &recording) {
   std::string text = std::string(magic) + " " + std::to_string(Recording::format) + "\n";
   text += "game " + recording.game + "\n";
   text += "time " + std::to_string(recording.time) + "\n";
-  if (!recording.options.empty()) {
-    text += "options";
-    for (const std::string &o : recording.options) text += " " + o;
-    text += "\n";
+  // Options on as many lines as keep each within line_most.
+  std::string options;
+  for (const std::string &o : recording.options) {
+    if (!options.empty() && options.size() + 1 + o.size() > line_most) {
+      text += options + "\n";
+      options.clear();
+    }
+    options += (options.empty() ? "options " : " ") + o;
   }
+  if (!options.empty()) text += options + "\n";
   // Long runs of draws are written ten to a line.
   for (size_t i = 0; i < recording.draws.size(); i += 10) {
     text += "draws";

@@ -40,6 +40,27 @@ struct Drain {
   std::vector<Change> changes;
 };
 
+// The drains of a recording, packed: a recording of millions of drains
+// takes no more than a few times its file.
+class Drains {
+ public:
+  size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+  Drain operator[](size_t i) const;
+  Drain back() const { return (*this)[size() - 1]; }
+  uint64_t indexof(size_t i) const { return index_[i]; }
+  void push_back(const Drain &drain);
+  void reserve(size_t drains, size_t changes);
+  bool operator==(const Drains &o) const {
+    return index_ == o.index_ && end_ == o.end_ && changes_ == o.changes_;
+  }
+
+ private:
+  std::vector<uint32_t> index_;
+  std::vector<uint32_t> end_;      // one past each drain's last change
+  std::vector<uint16_t> changes_;  // the kind above the button
+};
+
 struct Recording {
   static const int format = 1;
 
@@ -47,15 +68,22 @@ struct Recording {
   int64_t time = 0;  // what time() gave at start-up
   std::vector<std::string> options;
   std::vector<int> draws;  // given before the generator's
-  std::vector<Drain> drains;
+  Drains drains;
   bool ended = false;  // an end line: the game ran to its end
   uint64_t frames = 0;
   int64_t score = 0;
 };
 
+// The most a drain's number may be: some 15 days of play at the game's
+// pace, and a timedemo's stand-in clock below 2^31 ms all the way.
+const uint64_t drain_most = (1u << 24) - 1;
+// The longest line a recording may have: a thousand changes in a drain,
+// or options far beyond the game's own.
+const size_t line_most = 4096;
+
 // Reads a recording; false with the reason, naming the line, when the text
 // is none: not a recording at all, of a format this game does not know,
-// damaged, or cut short.
+// damaged, or cut short, or beyond the bounds above.
 bool parse(const std::string &text, Recording *recording, std::string *why);
 
 // The first line, the header's: what each recording starts with.

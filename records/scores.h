@@ -44,30 +44,48 @@ class Table {
 // Today's date, as a score's.
 std::string today();
 
-// The table as a file, shared by every game that runs at once: each entry
-// is made under a lock on the table, to the table as it is then, and
-// written in full to a new file that then takes the old one's place, so
-// that no crash leaves the table half-written.
+// The table as a file, shared by every game that runs at once: each read
+// and each entry is made under a lock on the table (waited for a second
+// at most), to the table as it is then, and written in full to a new file
+// that then takes the old one's place, so that no crash leaves the table
+// half-written.  Only regular files are opened, none of them waited on.
 class ScoreFile {
  public:
   // The table at path; its folder is made when first written.
   explicit ScoreFile(const std::string &path) : path_(path) {}
+  ~ScoreFile() { unlock(); }
 
   // The table as it is now.  A file that is no table is set aside (as
-  // path.damaged) with one line on standard error, and an empty table
-  // read in its place; a missing file is an empty table.
+  // path.damaged, or path.damaged.1, ... when that is taken) with one line
+  // on standard error, and an empty table read in its place; a missing
+  // file is an empty table.  A table that cannot be read, locked or set
+  // aside is left as it is, said once in one line: no more scores are
+  // kept this run, and the table reads empty.
   Table read();
 
   // Enters the score; its rank from 0, or -1 when it is not among the
-  // best, or -2 when the table could not be written (said on standard
-  // error).
+  // best, or -2 when it could not be kept (said on standard error).
   int enter(const Score &score);
+
+  // Whether this run still keeps its scores.
+  bool keeping() const { return keeping_; }
 
   const std::string &path() const { return path_; }
 
  private:
+  ScoreFile(const ScoreFile &) = delete;
+  ScoreFile &operator=(const ScoreFile &) = delete;
+  // Locks the table, its folder made first when make is set; false when it
+  // cannot be had (said once, unless the folder is only not there yet).
+  bool lock(bool make);
+  void unlock();
   bool readfile(Table *table);
+  bool write(const Table &table);
+  void say(const std::string &what);
+  void givesup(const std::string &why);
   std::string path_;
+  int lock_ = -1;
+  bool keeping_ = true;
 };
 
 // Where a desktop keeps the table: $XDG_DATA_HOME/blobmaze/scores, with

@@ -94,6 +94,14 @@ uint64_t mixerbytes(const Format &f, uint64_t length, const WavTarget &to) {
 // SDL reads the chunks one after the other from the start: "fact" and
 // "LIST" chunks may come first, the next one must be the format, and the
 // sound is the first "data" chunk after it.
+// A chunk's name as it can be shown: bytes that are no printable letters
+// as '?'.
+void chunkname(const unsigned char *head, char name[5]) {
+  for (int i = 0; i < 4; i++)
+    name[i] = head[i] >= ' ' && head[i] < 0x7F && head[i] != '"' ? (char)head[i] : '?';
+  name[4] = '\0';
+}
+
 bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
   snprintf(why->text, why->size, "cannot be read");
   if (fseek(file, 0, SEEK_END) != 0) return false;
@@ -108,6 +116,8 @@ bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
 
   Format f = {0, 0, 0, 0, 0};
   bool formatseen = false;
+  char name[5], before[5] = "";
+  unsigned long last = 0;  // the length of the chunk before
   for (unsigned long at = sizeof riff;;) {
     unsigned char head[8];
     if (fseek(file, (long)at, SEEK_SET) != 0 ||
@@ -117,10 +127,20 @@ bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
       return false;
     }
     unsigned long length = le32(head + 4);
+    chunkname(head, name);
+    // A chunk of an odd length may be followed by a pad byte, which SDL
+    // takes for the start of the next chunk.
+    if (last % 2 == 1 && head[0] == 0) {
+      snprintf(why->text, why->size,
+               "its chunk \"%s\" of %lu bytes is padded to an even length, and SDL "
+               "does not skip the pad byte",
+               before, last);
+      return false;
+    }
     if ((unsigned long)size < at + sizeof head ||
         length > (unsigned long)size - at - sizeof head) {
       snprintf(why->text, why->size,
-               "its chunk \"%.4s\" of %lu bytes runs past the end of the file", head,
+               "its chunk \"%s\" of %lu bytes runs past the end of the file", name,
                length);
       return false;
     }
@@ -137,8 +157,7 @@ bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
     if (!formatseen && memcmp(head, "fact", 4) != 0 && memcmp(head, "LIST", 4) != 0) {
       unsigned char fmt[fmt_size];
       if (memcmp(head, "fmt ", 4) != 0) {
-        snprintf(why->text, why->size, "a chunk \"%.4s\" where its format should be",
-                 head);
+        snprintf(why->text, why->size, "a chunk \"%s\" where its format should be", name);
         return false;
       }
       if (length < fmt_size || fread(fmt, 1, sizeof fmt, file) != sizeof fmt) {
@@ -151,6 +170,8 @@ bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
       formatseen = true;
     }
     at += sizeof head + length;
+    last = length;
+    memcpy(before, name, sizeof before);
   }
 }
 

@@ -17,8 +17,10 @@
 #define BLOBMAZE_PROGRAMS 1
 #endif
 #if BLOBMAZE_PROGRAMS
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #endif
 
 #include <filesystem>
@@ -217,16 +219,34 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Which pictures the image loader is given.
 
-// The start of a PNG file that states a picture of w x h pixels: all that
-// the game reads of it before it gives up on it.
-std::string pngheader(uint32_t w, uint32_t h) {
-  auto be = [](uint32_t v) {
-    std::string out;
-    for (int i = 3; i >= 0; i--) out += (char)(v >> (8 * i) & 0xFF);
-    return out;
-  };
-  return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
-         std::string("\x08\x02\0\0\0", 5) + be(0);
+std::string be(uint32_t v) {
+  std::string out;
+  for (int i = 3; i >= 0; i--) out += (char)(v >> (8 * i) & 0xFF);
+  return out;
+}
+
+// A PNG chunk that states length bytes and holds body (check sum left 0).
+std::string pngchunk(const char *name, uint32_t length, const std::string &body = "") {
+  return be(length) + name + body + be(0);
+}
+std::string pngchunk(const char *name, const std::string &body) {
+  return pngchunk(name, (uint32_t)body.size(), body);
+}
+
+// A PNG file that states a picture of w x h pixels: its signature, header,
+// the chunks given, and the end chunk unless told otherwise.  All that the
+// game reads of it before it gives up on it.
+std::string pngheader(uint32_t w, uint32_t h, const std::string &chunks = "",
+                      bool end = true) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         pngchunk("IHDR", be(w) + be(h) + std::string("\x08\x02\0\0\0", 5)) + chunks +
+         (end ? pngchunk("IEND", "") : "");
+}
+
+// A picture of 32 x 32 with one chunk that states a huge length, as the
+// file's last 3 bytes.
+std::string hugechunk(const char *name) {
+  return pngheader(32, 32, pngchunk(name, 0x7FFFFFFF).substr(0, 8) + "abc", false);
 }
 
 struct PngCase {
@@ -274,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"other_chunk_first",
                 pngheader(32, 32).substr(0, 12) + "gAMA" + pngheader(32, 32).substr(16),
                 false},
+        // Every chunk lies inside the file, and those the loader does not
+        // need are small.
+        PngCase{"text_of_2_gb", hugechunk("tEXt"), false},
+        PngCase{"packed_text_of_2_gb", hugechunk("zTXt"), false},
+        PngCase{"colour_profile_of_2_gb", hugechunk("iCCP"), false},
+        PngCase{"international_text_of_2_gb", hugechunk("iTXt"), false},
+        PngCase{"suggested_palette_of_2_gb", hugechunk("sPLT"), false},
+        PngCase{"unknown_chunk_of_2_gb", hugechunk("raRE"), false},
+        PngCase{"image_data_of_4_gb",
+                pngheader(32, 32, be(0xFFFFFFFF) + "IDATabc", false), false},
+        PngCase{"chunk_one_past_the_end",
+                pngheader(32, 32, pngchunk("IDAT", 10, "123456789"), false), false},
+        PngCase{"no_end_chunk", pngheader(32, 32, pngchunk("IDAT", "data"), false),
+                false},
+        PngCase{"text_of_64_kib",
+                pngheader(32, 32, pngchunk("tEXt", std::string(64 * 1024, 'x'))), true},
+        PngCase{"texts_of_64_kib_and_1_byte",
+                pngheader(32, 32,
+                          pngchunk("tEXt", std::string(32 * 1024, 'x')) +
+                              pngchunk("zTXt", std::string(32 * 1024 + 1, 'x'))),
+                false},
+        PngCase{"chunks_after_the_end", pngheader(32, 32) + pngchunk("tEXt", 0x7FFFFFFF),
+                true},
         PngCase{"bmp", "BM" + std::string(60, '\0'), false},
         PngCase{"text", "not a picture at all", false}, PngCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<PngCase> &info) { return info.param.name; });
@@ -426,6 +469,12 @@ struct ProgramCase {
   Program program = handheld;
   std::vector<std::string> env = {};
   std::vector<std::string> args = {};
+  // Files as they must be after the run (a file the case put in place
+  // that must be left as it was).
+  std::vector<Replace> after = {};
+  // The desktop program's start-up got as far as the video mode, and said
+  // so, before it failed.
+  bool past_video = false;
 };
 void PrintTo(const ProgramCase &c, std::ostream *os) { *os << c.name; }
 
@@ -455,12 +504,19 @@ TEST_P(DamagedData, Answer) {
   std::string err =
       std::regex_replace(o.err, std::regex("levels/level[1-4]"), "levels/levelN");
   err = std::regex_replace(err, std::regex(display + "\\b"), "DEAD");
+  for (size_t at; (at = err.find(dir.path())) != std::string::npos;)
+    err.replace(at, dir.path().size(), "DIR");
   EXPECT_EQ(o.status, c.status);
   EXPECT_EQ(err, c.err);
-  EXPECT_EQ(o.out, c.program == handheld || c.starts ? progress : "");
+  for (const Replace &r : c.after) EXPECT_EQ(slurp(dir.path() + "/" + r.path), r.bytes);
+  EXPECT_EQ(o.out, c.program == handheld || c.starts || c.past_video ? progress : "");
 }
 
 const std::string level_warning = "warning: ./levels/levelN: ";
+
+const std::string recording_header = "blobmaze recording 1\ngame 1.0\ntime 1\n";
+// A recording of a game, for a case that must leave it as it is.
+const std::string recorded_game = recording_header + "3 +8\n9 -8\nend 12 0\n";
 
 std::vector<Replace> soundfile(const char *name, const std::string &bytes,
                                Kind kind = file, uint64_t length = 0) {
@@ -472,6 +528,11 @@ std::string soundwarning(const char *name, const std::string &why) {
 }
 
 // A picture the game cannot have: its warning, then the game's own word.
+std::string picturefailure(const char *name, const std::string &why);
+// The same from the desktop program, which ends the game's last line.
+std::string desktopfailure(const char *name, const std::string &why) {
+  return picturefailure(name, why) + "\n";
+}
 std::string picturefailure(const char *name, const std::string &why) {
   return std::string("warning: ./gfx/") + name + ": " + why + "\nCould not load ./gfx/" +
          name;
@@ -586,6 +647,22 @@ INSTANTIATE_TEST_SUITE_P(
             soundfile("goopy.wav", Wav().with(&Wav::align, 0).bytes()), 0,
             soundwarning("goopy.wav", "blocks of 0 bytes where its samples make 2"),
             true},
+        ProgramCase{
+            "sound_with_a_padded_odd_chunk",
+            soundfile("goopy.wav",
+                      Wav().with(&Wav::before, chunk("LIST", "INFO1") + '\0').bytes()),
+            0,
+            soundwarning("goopy.wav",
+                         "its chunk \"LIST\" of 5 bytes is padded to an even length, and "
+                         "SDL does not skip the pad byte"),
+            true},
+        ProgramCase{
+            "sound_with_an_unprintable_chunk_first",
+            soundfile(
+                "blip.wav",
+                Wav().with(&Wav::before, chunk(std::string("\0x\ny", 4), "")).bytes()),
+            0, soundwarning("blip.wav", "a chunk \"?x?y\" where its format should be"),
+            true},
         ProgramCase{"sound_with_a_short_format_chunk",
                     soundfile("cyber.wav", Wav().with(&Wav::fmt_size, 4).bytes()), 0,
                     soundwarning("cyber.wav", "a format chunk of 4 bytes, less than 16"),
@@ -674,6 +751,37 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     picturefailure("4.png", "Not a regular file"),
                     false},
+        ProgramCase{"picture_with_a_text_chunk_of_2_gb",
+                    {{"gfx/1.png", hugechunk("tEXt")}},
+                    1,
+                    picturefailure("1.png",
+                                   "a PNG picture whose chunk \"tEXt\" states 2147483647 "
+                                   "bytes, past the file's end"),
+                    false},
+        // The desktop's window icon is the dude, read before the game's own
+        // pictures, with the same looks.
+        ProgramCase{"icon_is_a_fifo",
+                    {{"gfx/dude.png", "", fifo}},
+                    1,
+                    desktopfailure("dude.png", "Not a regular file"),
+                    false,
+                    desktop,
+                    {},
+                    {},
+                    {},
+                    true},
+        ProgramCase{"icon_with_a_colour_profile_of_2_gb",
+                    {{"gfx/dude.png", hugechunk("iCCP")}},
+                    1,
+                    desktopfailure("dude.png",
+                                   "a PNG picture whose chunk \"iCCP\" states 2147483647 "
+                                   "bytes, past the file's end"),
+                    false,
+                    desktop,
+                    {},
+                    {},
+                    {},
+                    true},
         ProgramCase{"picture_of_16000_by_20000",
                     {{"gfx/3.png", pngheader(16000, 20000)}},
                     1,
@@ -789,6 +897,103 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop,
                     {},
                     {"--record", "games"}},
+        ProgramCase{"recording_over_an_old_one_without_a_display",
+                    {{"old.rec", recorded_game}},
+                    1,
+                    "blobmaze: no display found (set DISPLAY, or SDL_VIDEODRIVER=dummy "
+                    "to run headless)\nCouldn't initialize SDL: no display\n",
+                    false,
+                    desktop,
+                    {"SDL_VIDEODRIVER", "DISPLAY"},
+                    {"--record", "old.rec"},
+                    {{"old.rec", recorded_game}}},
+        ProgramCase{"recording_of_drain_2_to_63",
+                    {{"game.rec", recording_header + "0 +8\n9223372036854775807 +8\n"}},
+                    1,
+                    "blobmaze: game.rec: line 5: drain 9223372036854775807 is past the "
+                    "last a game may have (16777215)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_with_options_of_a_megabyte",
+                    {{"game.rec",
+                      recording_header + "options " + std::string(1 << 20, 'x') + "\n"}},
+                    1,
+                    "blobmaze: game.rec: line 4: longer than 4096 bytes\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        ProgramCase{
+            "recording_whose_header_only_begins_alike",
+            {{"game.rec", "blobmaze recordingXYZ 1\ngame 1.0\ntime 1\n"}},
+            1,
+            "blobmaze: game.rec: line 1: not the header of a blobmaze recording\n",
+            false,
+            desktop,
+            {},
+            {"--timedemo", "game.rec"}},
+        ProgramCase{"recording_larger_than_64_mib",
+                    {{"game.rec", recording_header, file, (64 << 20) + 1}},
+                    1,
+                    "blobmaze: game.rec: larger than a recording may be (64 MiB)\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
+        // A timedemo whose game cannot start says what the game says, and
+        // nothing of pictures it never showed.
+        ProgramCase{"timedemo_without_a_picture",
+                    {{"game.rec", recorded_game}, {"gfx/1.png", "", folder}},
+                    1,
+                    desktopfailure("1.png", "Is a directory"),
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"},
+                    {},
+                    true},
+        ProgramCase{"an_option_of_the_desktops_misspelled",
+                    {},
+                    0,
+                    "blobmaze: warning: --recrod is no option of blobmaze's (blobmaze "
+                    "--help lists them); ignored\n",
+                    true,
+                    desktop,
+                    {},
+                    {"--recrod", "x.rec"}},
+
+        // The table of best scores: something in its place that is no
+        // table is left there, said in one line.
+        ProgramCase{"scores_are_a_fifo",
+                    {{".data/blobmaze/scores", "", fifo}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be read: it is not a "
+                    "regular file; no best scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
+        ProgramCase{"scores_are_a_folder",
+                    {{".data/blobmaze/scores", "", folder}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be read: it is a folder; "
+                    "no best scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
+        ProgramCase{"scores_lock_is_a_fifo",
+                    {{".data/blobmaze/scores.lock", "", fifo}},
+                    1,
+                    "blobmaze: DIR/.data/blobmaze/scores cannot be locked: "
+                    "DIR/.data/blobmaze/scores.lock: it is not a regular file; no best "
+                    "scores are kept this time\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--scores"}},
         ProgramCase{"recording_without_its_file",
                     {},
                     1,
@@ -864,5 +1069,100 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop_compat,
                     {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}}),
     [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.name; });
+
+// A timedemo that a signal stops says so, in a line of its own, and ends
+// with a status that is no success: its figures are not the game's.
+TEST(Timedemo, StoppedByASignalSaysSo) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  harness::TempDir dir;
+  gamedata(dir, {});
+  // Started, then nothing until the last drain a recording may have: far
+  // longer than the test waits.
+  dir.write("long.rec", recording_header + "0 +8\n16777215 +8\n");
+  std::string program = BLOBMAZE_PROGRAM, err = dir.path() + "/err";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Its data from wherever it finds it: chdir and execl are the game's
+    // here, and taken over.
+    if (!freopen(err.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+      _exit(127);
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    std::string recording = dir.path() + "/long.rec";
+    char *argv[] = {&program[0], (char *)"--timedemo", &recording[0], NULL};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  usleep(700 * 1000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_TRUE(std::regex_match(
+      slurp(err), std::regex("blobmaze: the timedemo was stopped by signal 15 "
+                             "\\(Terminated\\) after [0-9]+ frames\n")))
+      << slurp(err);
+#endif
+}
+
+// BLOBMAZE_REPORT names a file from where the program was started, though
+// the game then plays in the folder that holds its data.
+TEST(DesktopProgram, ReportsWhereItWasStarted) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+  harness::TempDir dir;  // no data here: the game plays from the source tree
+  harness::Launch launch;
+  launch.program = BLOBMAZE_PROGRAM;
+  launch.dir = dir.path();
+  launch.quit = true;
+  launch.env = {"BLOBMAZE_REPORT=report.txt"};
+  harness::Outcome o = harness::runprogram(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/report.txt"));
+  EXPECT_FALSE(std::filesystem::exists(source + "/report.txt"));
+}
+
+// Standard output and error closed when the program starts: the recording
+// it opens first must not take the game's messages.
+TEST(DesktopProgram, ClosedOutputsNeverTakeTheRecording) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  for (int closed : {1, 2}) {
+    harness::TempDir dir;
+    gamedata(dir, {});
+    std::string program = BLOBMAZE_PROGRAM, recording = dir.path() + "/game.rec";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("HOME", dir.path().c_str(), 1);
+      setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("LD_PRELOAD", BLOBMAZE_QUITSHIM, 1);
+      const char *asan = getenv("ASAN_OPTIONS");
+      setenv("ASAN_OPTIONS",
+             (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+      if (!freopen("/dev/null", "w", closed == 1 ? stderr : stdout)) _exit(127);
+      close(closed);
+      // A warning on standard error too: an option of the desktop's
+      // misspelled.
+      char *argv[] = {&program[0], (char *)"--record", &recording[0], (char *)"--recrod",
+                      NULL};
+      execv(program.c_str(), argv);
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closed " << closed;
+    std::string text = slurp(recording);
+    EXPECT_EQ(text.compare(0, 19, "blobmaze recording "), 0)
+        << "closed " << closed << ": " << text;
+    EXPECT_EQ(text.find("blobmaze: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Iniciada"), std::string::npos) << text;
+  }
+#endif
+}
 
 }  // namespace

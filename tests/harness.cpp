@@ -18,6 +18,7 @@
 #endif
 #if BLOBMAZE_PROGRAMS
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -337,6 +338,15 @@ Outcome runprogram(const Launch &launch) {
     if (__real_chdir(launch.dir.c_str()) != 0) _exit(127);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The program's home, data and settings are the test's own, never the
+    // tester's.
+    static const char *const places[][2] = {
+        {"HOME", "home"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}};
+    for (const auto &place : places) {
+      std::string folder = launch.dir + "/." + place[1];
+      mkdir(folder.c_str(), 0755);
+      setenv(place[0], folder.c_str(), 1);
+    }
     if (launch.quit) {
       setenv("LD_PRELOAD", BLOBMAZE_QUITSHIM, 1);
       // The library comes before the sanitizer's, which is fine here.

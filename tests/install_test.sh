@@ -19,6 +19,10 @@ source=$(realpath "$3")
 version=$4
 
 tmp=$(mktemp -d)
+# The programs started here keep their scores and settings in the test's
+# folder, never in the tester's home.
+mkdir "$tmp/home" "$tmp/data" "$tmp/config"
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
@@ -48,6 +52,10 @@ started="Iniciada la SDL, Intentando poner el modo de Video...Modo de video pues
 startscreen() {
   local program=$1 folder=$2
   shift 2
+  # Emptied here, not only by the redirection in the background: the last
+  # game's words must not be taken for this one's.
+  : >"$tmp/out"
+  : >"$tmp/err"
   (cd "$folder" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER="${audio:-dummy}" \
     stdbuf -o0 "$program" "$@") >"$tmp/out" 2>"$tmp/err" &
   game_pid=$!

@@ -17,9 +17,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
 # The game's whole games first: they cover the most.
-targets="level wav png settings"
+targets="level wav png settings recording scores"
 
-# The "fuzz" preset: clang 14, the sanitizers, the four targets.
+# The "fuzz" preset: clang 14, the sanitizers, the targets.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
@@ -31,9 +31,13 @@ for t in $targets; do
   corpus=build-fuzz/corpus/$t
   mkdir -p "$corpus"
   log=build-fuzz/$t.log
+  # A target's dictionary, where it has one: the words of its format.
+  dict=""
+  [ -f "tests/fuzz/$t.dict" ] && dict="-dict=tests/fuzz/$t.dict"
   printf '\n== %s_fuzz for %d s (corpus %s: %d inputs)\n' "$t" "$share" "$corpus" \
     "$(find "$corpus" -type f | wc -l)"
-  if ! build-fuzz/tests/fuzz/${t}_fuzz -max_total_time="$share" -max_len=4096 \
+  # shellcheck disable=SC2086
+  if ! build-fuzz/tests/fuzz/${t}_fuzz $dict -max_total_time="$share" -max_len=4096 \
     -timeout=20 -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
     "$corpus" "tests/fuzz/seeds/$t" >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -91,12 +91,13 @@ class ScoresInBrowser : public records::ScoreStore {
     records::Table table;
     std::string why;
     if (records::Table::parse(text, &table, &why)) return table;
-    bool aside = pagesetitem("local", damaged_key, text.c_str());
+    // Set aside under a key no earlier table has: never over one.
+    std::string key = asidekey();
+    bool aside = !key.empty() && pagesetitem("local", key.c_str(), text.c_str());
     if (aside) pageremoveitem("local", scores_key);
     pagewarn(("The best scores kept in this browser could not be read (" + why +
-              (aside ? std::string("): set aside as ") + damaged_key +
-                           ", and a new table begun"
-                     : "), and cannot be set aside"))
+              (aside ? "): set aside as " + key + ", and a new table begun"
+                     : std::string("), and cannot be set aside")))
                  .c_str());
     return records::Table();
   }
@@ -115,6 +116,16 @@ class ScoresInBrowser : public records::ScoreStore {
   }
 
  private:
+  // blobmaze.scores.damaged, then .1, .2, ...: the first not taken.
+  static std::string asidekey() {
+    for (int n = 0; n < 100; n++) {
+      std::string key = damaged_key + (n == 0 ? std::string() : "." + std::to_string(n));
+      std::string held;
+      if (readitem("local", key.c_str(), &held) == 0) return key;
+    }
+    return "";
+  }
+
   void warnonce(const char *text) {
     if (warned_) return;
     warned_ = true;

@@ -32,6 +32,18 @@ static SDL_Surface *load(SDL_RWops *volatile src, int freesrc) {
     SDL_SetError("Couldn't allocate memory for PNG file");
     goto done;
   }
+  /* A chunk believed whatever length it states could take the handheld's
+     whole memory: nothing past a picture of the game's largest size, and a
+     few small chunks of text. */
+#ifdef PNG_SET_USER_LIMITS_SUPPORTED
+  png_set_user_limits(png, 4096, 4096);
+#endif
+#ifdef PNG_SET_CHUNK_CACHE_LIMIT_SUPPORTED
+  png_set_chunk_cache_max(png, 32);
+#endif
+#ifdef PNG_SET_CHUNK_MALLOC_LIMIT_SUPPORTED
+  png_set_chunk_malloc_max(png, 256 * 1024);
+#endif
   if (setjmp(png_jmpbuf(png))) {
     SDL_SetError("Error reading the PNG file.");
     if (surface) SDL_FreeSurface(surface);

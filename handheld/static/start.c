@@ -1,6 +1,7 @@
 // Where the kernel starts the program: the stack holds argc, the
 // arguments and the environment.  Runs the C++ constructors of the game
 // object and the libraries, then main.
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -10,11 +11,21 @@ void handheld_glibc_names(void);
 
 extern char **environ;
 
+// Descriptors 0 to 2 closed by whatever started the program would be the
+// first files it opens, and its messages would go into them: held open on
+// /dev/null instead (open takes the lowest free descriptor).
+static void holdstandardfiles(void) {
+  int fd;
+  for (fd = 0; fd <= 2; fd++)
+    if (fcntl(fd, F_GETFD, 0) < 0 && open("/dev/null", O_RDWR) != fd) break;
+}
+
 __attribute__((noreturn, used)) static void begin(long *stack) {
   int argc = (int)stack[0];
   char **argv = (char **)(stack + 1);
   environ = argv + argc + 1;
   handheld_glibc_names();
+  holdstandardfiles();
   __libc_init_array();
   exit(main(argc, argv, environ));
 }

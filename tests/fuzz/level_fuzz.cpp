@@ -169,14 +169,15 @@ SDL_Surface *picture(const char *path) {
   return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
 }
 
-// The start of a PNG file of a picture of the game's size: what the game
-// looks at before it has the picture loaded.
+// A PNG file of a picture of the game's size, its header and end chunk
+// alone: what the game looks at before it has the picture loaded.
 std::string pngheader(const char *path) {
   uint32_t w = strstr(path, "letters") ? 16 : 32, h = strstr(path, "letters") ? 1820 : 32;
   std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
   for (uint32_t v : {w, h})
     for (int i = 3; i >= 0; i--) head += (char)(v >> (8 * i) & 0xFF);
-  return head + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+  return head + std::string("\x08\x02\0\0\0\0\0\0\0", 9) +
+         std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
 }
 std::string picture_header;
 

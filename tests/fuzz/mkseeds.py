@@ -13,6 +13,9 @@ other shapes.
 
 settings: a byte that picks one of the pad settings, then a value.
 
+recording: the whole-game tests' recording, and small ones of every kind
+of line.  scores: tables of best scores, full, empty and of one.
+
 Deterministic, so an unchanged script writes the same files.
 
     tests/fuzz/mkseeds.py
@@ -104,6 +107,32 @@ def wavs():
 def pngs():
     for path in sorted((ROOT / "gfx").glob("*.png")):
         yield path.stem, path.read_bytes()
+    # The dude with a chunk of text before his pixels, as a start for the
+    # chunks past the header.
+    dude = (ROOT / "gfx" / "dude.png").read_bytes()
+    text = b"Comment\0made by hand"
+    yield "dude_with_text", (
+        dude[:33] + struct.pack(">I", len(text)) + b"tEXt" + text + b"\0" * 4 + dude[33:]
+    )
+
+
+def recordings():
+    yield "arena", (ROOT / "tests" / "fixtures" / "arena.rec").read_bytes()
+    head = b"blobmaze recording 1\ngame 1.0\ntime 1700000000\n"
+    yield "header_alone", head
+    yield "every_line", head.replace(b"time", b"options -n -f\ndraws 0 10 15\ntime") + (
+        b"12 +8\n40 -8 +113 q\nend 30 12\n"
+    )
+    yield "last_drain", head + b"16777215 +8\n"
+
+
+def tables():
+    head = b"blobmaze scores 1\n"
+    yield "empty", head
+    yield "one", head + b"120 2026-12-16\n"
+    yield "full", head + b"".join(
+        b"%d 2024-02-%02d\n" % (1000 - 10 * i, 20 + i) for i in range(10)
+    )
 
 
 def settings():
@@ -116,7 +145,8 @@ def settings():
 
 def main():
     made_by = (
-        ("level", seeds()), ("wav", wavs()), ("png", pngs()), ("settings", settings())
+        ("level", seeds()), ("wav", wavs()), ("png", pngs()), ("settings", settings()),
+        ("recording", recordings()), ("scores", tables()),
     )
     for target, made in made_by:
         folder = SEEDS / target

@@ -65,6 +65,7 @@ TEST(CommandLine, RecordedGames) {
     bool timedemo;
     std::vector<std::string> game;
     std::string error;
+    std::string warning = "";  // the one warning, if any
   } cases[] = {
       {{"-n", "--record", "a.rec", "-x"}, "a.rec", "", false, {"-n", "-x"}, ""},
       {{"--record=a.rec"}, "a.rec", "", false, {}, ""},
@@ -80,9 +81,24 @@ TEST(CommandLine, RecordedGames) {
        false,
        {},
        "one of --record, --replay and --timedemo at a time"},
-      // Only the exact spellings: the rest is the game's.
-      {{"--recording", "a"}, "", "", false, {"--recording", "a"}, ""},
+      // Only the exact spellings: the rest is the game's, and a double
+      // dash, which the game never has, is named in a warning.
+      {{"--recording", "a"},
+       "",
+       "",
+       false,
+       {"--recording", "a"},
+       "",
+       "--recording is no option of blobmaze's (blobmaze --help lists them); ignored"},
+      {{"--recrod", "x.rec", "-n"},
+       "",
+       "",
+       false,
+       {"--recrod", "x.rec", "-n"},
+       "",
+       "--recrod is no option of blobmaze's (blobmaze --help lists them); ignored"},
       {{"-record", "a"}, "", "", false, {"-record", "a"}, ""},
+      {{"-nosoundx", "--"}, "", "", false, {"-nosoundx", "--"}, ""},
   };
   for (const Case &c : cases) {
     std::vector<char *> argv = {(char *)"blobmaze"};
@@ -96,6 +112,9 @@ TEST(CommandLine, RecordedGames) {
     EXPECT_EQ(got.timedemo, c.timedemo) << shown;
     EXPECT_EQ(got.game, c.game) << shown;
     EXPECT_EQ(got.error, c.error) << shown;
+    EXPECT_EQ(got.warnings, c.warning.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.warning})
+        << shown;
   }
   const char *scores[] = {"blobmaze", "--scores", nullptr};
   EXPECT_EQ(host::command(2, (char **)scores).request, host::Request::scores);

@@ -693,6 +693,14 @@ def main():
     for name in os.listdir(out):
         if name.endswith((".png", ".log", ".txt")):
             os.remove(os.path.join(out, name))
+    # Every program the test starts has a home, data and settings of the
+    # test's own: no game of the test lands in the tester's best scores.
+    for name, folder in (("HOME", "home"), ("XDG_DATA_HOME", "data-home"),
+                         ("XDG_CONFIG_HOME", "config-home")):
+        path = os.path.join(os.path.abspath(out), folder)
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        os.environ[name] = path
     run = Run(os.path.abspath(program), repo, out)
     desktop = Desktop(out)
     started = time.monotonic()

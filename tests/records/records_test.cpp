@@ -2,13 +2,16 @@
 // table of best scores and its file, and the board that shows it.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
 
         RecordingCase{"empty", "", "not a blobmaze recording"},
         RecordingCase{"a_picture", "\x89PNG\r\n\x1a\n", "not a blobmaze recording"},
+        RecordingCase{"a_header_that_only_begins_alike",
+                      "blobmaze recordingXYZ 1\ngame 1.0\ntime 1\n",
+                      "line 1: not the header of a blobmaze recording"},
         RecordingCase{"cut_short_in_a_line", header + "12 +8\n40 -",
                       "cut short: its last line has no end"},
         RecordingCase{"newer_format", "blobmaze recording 2\ngame 2.0\ntime 1\n",
@@ -152,7 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingCase{"a_zero_byte", header + std::string("12 +8\0\n", 7),
                       "damaged: it holds a zero byte"},
         RecordingCase{"a_draw_too_large", header + "draws 2147483648\n",
-                      "line 4: a draw that is no draw: 2147483648"}),
+                      "line 4: a draw that is no draw: 2147483648"},
+        RecordingCase{"a_change_of_a_long_word",
+                      header + "7 +" + std::string(100, '\xb1') + "\n",
+                      "line 4: not a change of a button: +???????????????????????..."},
+
+        // Bounds: a line the game never writes, and drains a game never has.
+        RecordingCase{"a_line_of_4096_bytes",
+                      header + "options " + std::string(4096 - 8, 'x') + "\n", ""},
+        RecordingCase{"a_line_of_4097_bytes",
+                      header + "options " + std::string(4097 - 8, 'x') + "\n",
+                      "line 4: longer than 4096 bytes"},
+        RecordingCase{"a_drain_line_of_a_megabyte",
+                      header + "5" +
+                          [] {
+                            std::string changes;
+                            while (changes.size() < (1 << 20)) changes += " +1";
+                            return changes;
+                          }() +
+                          "\n",
+                      "line 4: longer than 4096 bytes"},
+        RecordingCase{"the_last_drain_a_game_may_have", header + "16777215 +8\n", ""},
+        RecordingCase{"drain_2_to_24", header + "0 +8\n16777216 +8\n",
+                      "line 5: drain 16777216 is past the last a game may have "
+                      "(16777215)"},
+        RecordingCase{"drain_a_billion", header + "1000000000 +8\n",
+                      "line 4: drain 1000000000 is past the last a game may have "
+                      "(16777215)"},
+        RecordingCase{"drain_2_to_63", header + "9223372036854775807 +8\n",
+                      "line 4: drain 9223372036854775807 is past the last a game may "
+                      "have (16777215)"}),
     [](const ::testing::TestParamInfo<RecordingCase> &info) { return info.param.name; });
 
 TEST(Recording, WrittenAsItGoesAndReadBack) {
@@ -227,6 +262,9 @@ TEST(Table, WhatIsNoTable) {
       {"blobmaze recording 1\n", "not a table of blobmaze scores"},
       {head + "120 2026-12-16", "cut short in line 2"},
       {head + "120 2026-13-16\n", "line 2 is no score"},
+      {head + "120 2026-02-31\n", "line 2 is no score"},
+      {head + "120 2026-02-29\n", "line 2 is no score"},
+      {head + "120 2026-04-31\n", "line 2 is no score"},
       {head + "-5 2026-12-16\n", "line 2 is no score"},
       {head + "0 2026-12-16\n", "line 2 is no score"},
       {head + "99999999999 2026-12-16\n", "line 2 is no score"},
@@ -267,12 +305,115 @@ TEST(ScoreFile, KeptWholeAndSetAsideWhenDamaged) {
   records::Table fresh = file.read();
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(fresh.scores().empty());
-  EXPECT_EQ(said, "blobmaze: " + path + " is cut short in line 3: set aside as " + path +
+  EXPECT_EQ(said, "blobmaze: " + path + ": cut short in line 3: set aside as " + path +
                       ".damaged, and a new table begun\n");
   EXPECT_EQ(slurp(path + ".damaged"), "blobmaze scores 1\n120 2026-12-16\n80 20");
   EXPECT_EQ(file.enter({7, "2026-12-17"}), 0);
   EXPECT_EQ(slurp(path), "blobmaze scores 1\n7 2026-12-17\n");
+
+  // A table damaged again is set aside beside the first, never over it.
+  std::ofstream(path) << "second\n";
+  std::ofstream(path + ".damaged.1") << "third";
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(file.read().scores().empty());
+  said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "blobmaze: " + path +
+                      ": not a table of blobmaze scores: set aside as " + path +
+                      ".damaged.2, and a new table begun\n");
+  EXPECT_EQ(slurp(path + ".damaged"), "blobmaze scores 1\n120 2026-12-16\n80 20");
+  EXPECT_EQ(slurp(path + ".damaged.1"), "third");
+  EXPECT_EQ(slurp(path + ".damaged.2"), "second\n");
 }
+
+// What is in the table's place, or beside it, and what the game says: the
+// table is never replaced, nothing waits for long, and the run goes on
+// keeping no scores, said once.
+struct OddTable {
+  const char *name;
+  std::function<void(const std::string &)> make;  // given the table's path
+  std::string said;                               // after "blobmaze: PATH"
+  bool read_whole = false;  // the table still reads (only its writing fails)
+};
+void PrintTo(const OddTable &c, std::ostream *os) { *os << c.name; }
+
+class ScoreFileOdd : public ::testing::TestWithParam<OddTable> {};
+
+const std::string good_table = "blobmaze scores 1\n500 2026-01-01\n";
+
+std::string kind(const std::string &path) {
+  struct stat about;
+  if (lstat(path.c_str(), &about) != 0) return "none";
+  if (S_ISLNK(about.st_mode)) return "link";
+  if (S_ISDIR(about.st_mode)) return "folder";
+  if (S_ISFIFO(about.st_mode)) return "fifo";
+  return "file " + slurp(path);
+}
+
+TEST_P(ScoreFileOdd, NeverReplacedNorWaitedOn) {
+  const OddTable &c = GetParam();
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  std::ofstream(path) << good_table;
+  c.make(path);
+  std::string before = kind(path);
+  int held = -1;
+  if (std::string(c.name) == "locked_by_another_game") {
+    held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+  }
+  records::ScoreFile file(path);
+  auto began = std::chrono::steady_clock::now();
+  ::testing::internal::CaptureStderr();
+  size_t read = file.read().scores().size();
+  int rank = file.enter({900, "2026-12-17"});
+  file.read();
+  std::string said = ::testing::internal::GetCapturedStderr();
+  double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (held >= 0) close(held);
+  EXPECT_EQ(read, c.read_whole ? 1u : 0u);
+  EXPECT_EQ(rank, -2);
+  EXPECT_FALSE(file.keeping());
+  std::string want = c.said;
+  for (size_t at; (at = want.find("SCORES")) != std::string::npos;)
+    want.replace(at, 6, path);
+  EXPECT_EQ(said, "blobmaze: " + path + want + "; no best scores are kept this time\n");
+  EXPECT_EQ(kind(path), before) << "the table stays as it was";
+  EXPECT_LT(took, 2.5) << "seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScoreFileOdd,
+    ::testing::Values(
+        OddTable{"a_fifo",
+                 [](const std::string &p) {
+                   fs::remove(p);
+                   ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+                 },
+                 " cannot be read: it is not a regular file"},
+        OddTable{"a_folder",
+                 [](const std::string &p) {
+                   fs::remove(p);
+                   fs::create_directory(p);
+                 },
+                 " cannot be read: it is a folder"},
+        OddTable{"a_link_to_itself",
+                 [](const std::string &p) {
+                   fs::remove(p);
+                   fs::create_symlink("scores", p);
+                 },
+                 " cannot be read: Too many levels of symbolic links"},
+        OddTable{"a_lock_that_is_a_fifo",
+                 [](const std::string &p) {
+                   ASSERT_EQ(mkfifo((p + ".lock").c_str(), 0644), 0);
+                 },
+                 " cannot be locked: SCORES.lock: it is not a regular file"},
+        OddTable{"locked_by_another_game", [](const std::string &) {},
+                 " is held by another game for more than a second"},
+        OddTable{"a_folder_in_the_new_tables_place",
+                 [](const std::string &p) { fs::create_directory(p + ".new"); },
+                 " could not be written (SCORES.new): File exists", true}),
+    [](const ::testing::TestParamInfo<OddTable> &info) { return info.param.name; });
 
 TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
   Scratch scratch;
@@ -291,11 +432,22 @@ TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
     }
     children.push_back(pid);
   }
+  // And a start screen that reads the table all the while: it must never
+  // find one half-made, nor set one aside.
+  pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    records::ScoreFile file(path);
+    for (int i = 0; i < 300; i++) file.read();
+    _exit(file.keeping() ? 0 : 1);
+  }
+  children.push_back(reader);
   for (pid_t pid : children) {
     int status;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+  EXPECT_FALSE(fs::exists(path + ".damaged")) << "a table read as it was being made";
   records::Table t = records::ScoreFile(path).read();
   ASSERT_EQ(t.scores().size(), 10u);
   for (int i = 0; i < 10; i++) EXPECT_EQ(t.scores()[i].points, games * each - i);

@@ -895,7 +895,9 @@ describe('the web page', () => {
     const report = path.join(folder, 'report');
     const desktop = childprocess.spawnSync(desktop_program, ['--timedemo', file], {
       cwd: top, encoding: 'utf8', timeout: 60000,
-      env: Object.assign({}, process.env, {BLOBMAZE_REPORT: report, XDG_DATA_HOME: folder}),
+      env: Object.assign({}, process.env, {
+        BLOBMAZE_REPORT: report, XDG_DATA_HOME: folder, XDG_CONFIG_HOME: folder, HOME: folder,
+      }),
     });
     check(desktop.status === 0, `the desktop's timedemo ended with ${desktop.status}: ${desktop.stderr}`);
     const line = desktop.stdout.match(/^(\d+) frames in [\d.]+ s, [\d.]+ frames\/s, final score (-?\d+)$/m);
