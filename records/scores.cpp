@@ -242,8 +242,8 @@ bool ScoreFile::lock(bool make) {
       errno = EWOULDBLOCK;
       break;
     }
-    struct timespec rest = {0, lock_try_ms * 1000000L};
-    nanosleep(&rest, NULL);
+    // usleep, which every C library the game is built with declares.
+    usleep(lock_try_ms * 1000);
   }
   int error = errno;
   close(lock_);
