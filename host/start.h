@@ -36,11 +36,6 @@ struct Command {
 // written --record=FILE.
 Command command(int argc, char *const *argv);
 
-// What the command line asks for, as command() reads it.
-inline Request request(int argc, char *const *argv) {
-  return command(argc, argv).request;
-}
-
 // The usage text of --help; data_folders are the places the game's data
 // is looked for, after the working folder.
 std::string usage(const std::vector<std::string> &data_folders);

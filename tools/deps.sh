@@ -4,6 +4,9 @@
 #
 #   tools/deps.sh          what building and playing the game need
 #   tools/deps.sh web      what building the web page needs
+#   tools/deps.sh PRESET   what a workflow preset of CMakePresets.json
+#                          needs: play, quick (the tests that need
+#                          nothing but the build), desktop or sanitizers
 #   tools/deps.sh test     all of that, and what the tests need too
 #   tools/deps.sh dev      all of that, and the tools that docs/HACKING.md
 #                          has a contributor run: clang-format, valgrind,
@@ -24,16 +27,20 @@ play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-de
 # Building the web page.
 web_packages="emscripten"
 
+# Building the game's tests, and running those that need nothing but the
+# build (python3 is found by the configure step).
+quick_packages="libpng-dev libgtest-dev libbenchmark-dev python3"
+
 # Running every test, a line for each kind: the game's tests and the
-# benchmark; the window test; the asset checks; the install and package
-# tests (CPack needs file, then the validators and lintian); the fuzz
-# target (clang and its libFuzzer); the tests on sdl12-compat; the web
-# page test's browser.
-test_packages="
-  libpng-dev libgtest-dev libbenchmark-dev
+# benchmark (above); the window test; the asset checks; the install and package
+# tests (CPack needs file, then the validators and lintian): what the
+# desktop build's tests need.  Then the fuzz target (clang and its
+# libFuzzer); the tests on sdl12-compat; the web page test's browser.
+desktop_packages="$quick_packages
   xvfb xdotool imagemagick x11-utils evilwm
-  python3 python3-pil
-  file desktop-file-utils appstream lintian
+  python3-pil
+  file desktop-file-utils appstream lintian"
+test_packages="$desktop_packages
   clang-14 libclang-rt-14-dev
   libsdl1.2-compat
   chromium"
@@ -45,12 +52,14 @@ dev_packages="clang-format valgrind gdb shellcheck"
 recommends=""
 case ${1:-play} in
   play) packages=$play_packages ;;
+  quick) packages="$play_packages $quick_packages" ;;
   only)
     shift
     packages="$*"
     recommends="--no-install-recommends"
     ;;
   web) packages=$web_packages ;;
+  desktop | sanitizers) packages="$play_packages $desktop_packages" ;;
   test | dev)
     packages="$play_packages $web_packages $test_packages"
     [ "$1" = dev ] && packages="$packages $dev_packages"
@@ -60,7 +69,7 @@ case ${1:-play} in
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
   *)
-    echo "usage: $0 [play|web|test|dev|only PACKAGE...]" >&2
+    echo "usage: $0 [play|web|quick|desktop|sanitizers|test|dev|only PACKAGE...]" >&2
     exit 2
     ;;
 esac

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds blobmaze and runs every test, each build
-# a CMake preset (CMakePresets.json) or a script around one: once as
-# built, then on the installed and packaged program, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once on sdl12-compat,
-# the checks of the generated assets, a minute of fuzzing (tools/fuzz.sh),
-# and the web page in headless Chromium.  Then the handheld's build, its
+# a CMake workflow preset (CMakePresets.json) or a script around a preset:
+# once as built, in a window, installed and packaged (the "desktop"
+# workflow), once under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the "sanitizers" workflow), once on sdl12-compat, the checks of the
+# generated assets, a minute of fuzzing (tools/fuzz.sh), and the web page
+# in headless Chromium.  Then the handheld's build, its
 # checks, its own static program played on qemu's ARMv4T model, the game's
 # tests built with that program's libraries and run there, and its
 # package (tools/handheld.sh), and the tests built for
@@ -36,24 +37,7 @@ stage() {
   printf '==== %s: passed in %d s\n' "$name" "$took"
 }
 
-plain() {
-  cmake --preset desktop
-  cmake --build --preset desktop -j "$jobs"
-  ctest --preset desktop -j "$jobs" -LE desktop
-}
-
-# The desktop program as built, installed and packaged (after "plain").
-desktop() {
-  ctest --preset desktop -j "$jobs" -L desktop
-}
-
-sanitized() {
-  cmake --preset sanitizers
-  cmake --build --preset sanitizers -j "$jobs"
-  ctest --preset sanitizers -j "$jobs"
-}
-
-# The plain build again, on the SDL 1.2 that current distributions ship
+# The desktop build again, on the SDL 1.2 that current distributions ship
 # (SDL 1.2's API over SDL2), which installs beside the classic one.
 compat() {
   lib=/usr/lib/$(gcc -print-multiarch)/sdl12-compat
@@ -65,9 +49,8 @@ compat() {
 }
 
 stage "packages" tools/deps.sh test
-stage "build and tests" plain
-stage "install and package" desktop
-stage "sanitizers" sanitized
+stage "build and tests, in a window, installed and packaged" cmake --workflow --preset desktop
+stage "sanitizers" cmake --workflow --preset sanitizers
 stage "sdl12-compat" compat
 stage "assets" python3 tools/test_assets.py
 stage "fuzzing" tools/fuzz.sh 60

@@ -50,7 +50,7 @@ TEST(CommandLine, HelpAndVersionAreTheHostsEverythingElseTheGames) {
     argv.push_back(nullptr);
     std::string shown;
     for (const char *a : c.args) shown += std::string(" ") + a;
-    EXPECT_EQ(host::request((int)c.args.size() + 1, argv.data()), c.want)
+    EXPECT_EQ(host::command((int)c.args.size() + 1, argv.data()).request, c.want)
         << "blobmaze" << shown;
   }
 }
