@@ -5,7 +5,8 @@ steps, taps of the sound key, pause by key and by the window's focus, a
 resized window (also far larger than the screen), and closing the window
 while paused; then a second game started full screen with too large a
 scale; games ended by signals on the start screen; a game recorded with real
-keys (--record) and played again headless (--timedemo), which must end
+keys (--record), quick taps among them whose presses and releases the game
+must read in drains of their own, and played again headless (--timedemo), which must end
 with as many pictures, the same score and the same last picture; and last
 a game whose X server goes away during play.
 
@@ -613,6 +614,13 @@ def recorded(run):
     for key, button in [("Right", "6"), ("Down", "4"), ("Left", "2"), ("Up", "0"),
                         ("Right", "6"), ("Right", "6")]:
         game.hold(key, button)
+    # Quick taps, each key let go at once: the game must read every press
+    # in one drain and its release in a later one, or the dude never steps.
+    taps = ["Right", "Down", "Right", "Up", "Left", "Left"]
+    xdotool("key", "--delay", "20", *taps)
+    shown = game.frames()
+    game.until("the game reads the taps", lambda: game.frames() > shown + 3 and
+               not game.held())
     game.tap(0.1, "in play")
     game.play_on()
     # Quit from play: the game enters the table as it ends.
@@ -626,6 +634,18 @@ def recorded(run):
         raise Failed("the recording ends %r, not after %s pictures" % (end, frames))
     score = end[2]
     print("  recorded: %d lines, %s pictures, score %s" % (len(text.splitlines()), frames, score))
+    presses = 0
+    for line in text.splitlines():
+        drain, *changes = line.split()
+        if not drain.isdigit():
+            continue
+        presses += sum(c in ("+0", "+2", "+4", "+6") for c in changes)
+        for at, c in enumerate(changes):
+            if c.startswith("+") and "-" + c[1:] in changes[at:]:
+                raise Failed("drain %s read a press and its release together: %r" % (drain, line))
+    if presses != 6 + len(taps):
+        raise Failed("the game read %d presses of the arrows, not %d" % (presses, 6 + len(taps)))
+    print("  %d quick taps: each press and its release read in drains of their own" % len(taps))
 
     # Played again, headless and as fast as it goes: the same game.
     report = os.path.join(run.out, "replay.txt")
