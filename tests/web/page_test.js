@@ -689,6 +689,12 @@ describe('the web page', () => {
     await wholescale(page, 390);
     await page.tap('#pad [data-key="32"]');
     await until(page, () => Module.flipCount > 5, 'started play from the Start button');
+    // Quick touches of the arrows, each let go at once: every press reaches
+    // the game in one drain and its release in a later one.
+    const taps = [39, 40, 39, 38, 37, 37];
+    for (const key of taps) await page.tap(`#pad [data-key="${key}"]`);
+    const tapped = await page.evaluate(() => Module.flipCount);
+    await until(page, f => Module.flipCount > f + 3, 'played on after the taps', tapped);
     for (const said of ['Paused', '']) {
       await page.tap('#pad [data-key="80"]');
       await says(page, said, 'after the Pause button');
@@ -696,6 +702,17 @@ describe('the web page', () => {
     await page.tap('#pad [data-key="27"]');
     await thanked(page);
     check(!(await page.isVisible('#pad')), 'touch buttons left after the game ended');
+    const recording = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    let presses = 0;
+    for (const line of recording.split('\n')) {
+      const [drain, ...changes] = line.split(' ');
+      if (!/^\d+$/.test(drain)) continue;
+      presses += changes.filter(c => ['+0', '+2', '+4', '+6'].includes(c)).length;
+      changes.forEach((c, at) => check(
+          !(c[0] === '+' && changes.slice(at).includes('-' + c.slice(1))),
+          `drain ${drain} read a press and its release together: ${line}`));
+    }
+    check(presses === taps.length, `the game read ${presses} presses of the arrows, not ${taps.length}`);
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
   // Plays the whole-game test's scene in the test build to game over, and
