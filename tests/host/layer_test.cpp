@@ -397,12 +397,12 @@ TEST_F(Window, SoundKeyIsOneDrainOfTheButtonPerPress) {
   release(SDLK_q);
   EXPECT_EQ(drain(), Seen{});
   EXPECT_EQ(sound_on, 0);
-  // Pressed and let go between two drains, among other keys.
+  // Pressed and let go between two drains, among another key's tap.
   press(SDLK_RIGHT);
   tap(SDLK_q);
   release(SDLK_RIGHT);
-  EXPECT_EQ(drain(), (Seen{"+113", "+6", "-6"}));
-  EXPECT_EQ(drain(), Seen{"-113"});
+  EXPECT_EQ(drain(), (Seen{"+113", "+6"}));
+  EXPECT_EQ(drain(), (Seen{"-113", "-6"}));
   EXPECT_EQ(sound_on, 1);
 }
 
@@ -704,7 +704,10 @@ TEST_F(Window, KeysComeAsTheHandheldsButtons) {
 
   // Asked without a place to put it, the next event stays for later.
   EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
-  EXPECT_EQ(drain(), (std::vector<std::string>{"+8", "-8", "+9", "quit"}));
+  // Let go in the drain that read its press, a button is let go in the
+  // next, and what came after it with it.
+  EXPECT_EQ(drain(), (std::vector<std::string>{"+8"}));
+  EXPECT_EQ(drain(), (std::vector<std::string>{"-8", "+9", "quit"}));
   // So does the sound key's.
   tap(SDLK_q);
   EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
@@ -721,6 +724,7 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
   drain();
   struct Step {
     char what;  // f: a picture shown, p: a poll that finds nothing, k: a key
+                // let go if held, and pressed
     int rests;  // the rests taken by the step
   } steps[] = {
       {'f', 0}, {'p', 0},            // the start screen drawn, then its first poll
@@ -729,6 +733,7 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
       {'p', 1},  // and the poll after it comes up empty, still waiting
       {'f', 0}, {'p', 0}, {'f', 0}, {'p', 0}, {'f', 0}, {'k', 0}, {'p', 0},  // play
   };
+  bool held = false;
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
     int before = delays;
     SDL_Event e = {};
@@ -740,13 +745,15 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
         EXPECT_EQ(__wrap_SDL_PollEvent(&e), 0) << "step " << i;
         break;
       case 'k':
-        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        for (Uint8 type : {SDL_KEYUP, SDL_KEYDOWN}) {
+          if (type == SDL_KEYUP && !held) continue;
           SDL_Event pushed = {};
           pushed.type = type;
           pushed.key.keysym.sym = SDLK_d;
           SDL_PushEvent(&pushed);
           EXPECT_EQ(__wrap_SDL_PollEvent(&e), 1) << "step " << i;
         }
+        held = true;
         break;
     }
     EXPECT_EQ(delays - before, steps[i].rests) << "step " << i << " " << steps[i].what;
