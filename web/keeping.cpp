@@ -49,6 +49,9 @@ EM_JS(void, pagewarn, (const char *text), { Module.warn(UTF8ToString(text)); });
 // A line of the recording of the game in play.
 EM_JS(void, pagerecordline, (const char *text),
       { Module.recordLine(UTF8ToString(text)); });
+// A game has finished: its recording is the lines so far, then these.
+EM_JS(void, pagefinished, (const char *tail),
+      { Module.finishedGame(UTF8ToString(tail)); });
 // One of the game's own options, for its main (the page's arguments array
 // is the one the game is started with).
 EM_JS(void, pageargument, (const char *option),
@@ -153,7 +156,10 @@ void ending() {
   const records::Recording &r = k.replaying();
   std::string said = "The recording has been played: " + std::to_string(k.frames()) +
                      " pictures, final score " + std::to_string(k.lastscore());
-  if (r.ended && (r.frames != k.frames() || r.score != k.lastscore()))
+  if (k.stopped())
+    said = "Stopped by the player after " + std::to_string(k.frames()) +
+           " pictures, score " + std::to_string(k.lastscore());
+  else if (r.ended && (r.frames != k.frames() || r.score != k.lastscore()))
     said += "; the recorded game ended otherwise, with " + std::to_string(r.frames) +
             " pictures and score " + std::to_string(r.score);
   pagewatched(said.c_str());
@@ -197,6 +203,7 @@ EMSCRIPTEN_KEEPALIVE void webbegin(void) {
           return true;
         },
         BLOBMAZE_VERSION, {});
+    k.onfinished([](const std::string &tail) { pagefinished(tail.c_str()); });
     k.givedraws(script().draws);
   }
   k.keepscores(&web::scores());

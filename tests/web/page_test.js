@@ -713,6 +713,21 @@ describe('the web page', () => {
           `drain ${drain} read a press and its release together: ${line}`));
     }
     check(presses === taps.length, `the game read ${presses} presses of the arrows, not ${taps.length}`);
+
+    // Watched on the phone: the page says to stop it with the Quit button,
+    // and that the player stopped it, with the pictures watched.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'blobmaze-web-phone-'));
+    const file = path.join(folder, 'phone.rec');
+    fs.writeFileSync(file, recording, 'latin1');
+    await Promise.all([page.waitForEvent('load'), page.setInputFiles('#watch', file)]);
+    await says(page, 'Watching phone.rec: the Quit button stops it', 'while it plays the recording');
+    await until(page, () => Module.flipCount > 5, 'played some of the recording');
+    await page.tap('#pad [data-key="27"]');
+    await page.waitForFunction(() => /^Stopped/.test(document.getElementById('status').textContent));
+    const stopped = await page.textContent('#status');
+    check(/^Stopped by the player after \d+ pictures, score \d+$/.test(stopped),
+          `the page said "${stopped}" when the watching was stopped`);
+    fs.rmSync(folder, {recursive: true});
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
   // Plays the whole-game test's scene in the test build to game over, and
@@ -737,6 +752,18 @@ describe('the web page', () => {
       }
     }
     await waiting(page, 43);
+  }
+
+  // The recording offered after game over and on the start screen that
+  // follows: the game from the page's start to its end line, the window
+  // closed in the wait after "Game Over!" (the game here has the test's
+  // own level, which a desktop replay would not have).
+  async function finishedgame(page, score) {
+    const text = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    check(text.startsWith('blobmaze recording 1\ngame ') &&
+              new RegExp(`\\n\\d+ q\\nend 43 ${score}\\n$`).test(text),
+          `the recording offered after game over ends otherwise:\n${text}`);
+    check(await page.isVisible('#download'), 'no recording offered after game over');
   }
 
   it('the best scores: kept in the browser, shown over the waiting picture, the new one marked',
@@ -791,14 +818,18 @@ describe('the web page', () => {
       for (let row = 0; row < want.length - 1; row++)
         check(ink(board, ...over.mark(row)) === (row === c.rank),
               `row ${row + 1} of the board is ${row === c.rank ? 'not ' : ''}marked with ${c.name}`);
-      // The next game's start screen: the same table, nothing marked.
+      // The next game's start screen: the same table, the new best still
+      // marked until the next game begins.
       await page.keyboard.press('Space');
       await waiting(page, 44);
       board = await boardpixels(page);
       check(board !== null, `no board on the next start screen with ${c.name}`);
       for (let row = 0; row < want.length - 1; row++)
-        check(!ink(board, ...start.mark(row)), `row ${row + 1} marked on the next start screen`);
+        check(ink(board, ...start.mark(row)) === (row === c.rank),
+              `row ${row + 1} of the next start screen is ${row === c.rank ? 'not ' : ''}` +
+              `marked with ${c.name}`);
       check(await storedscores(page) === want.join('\n') + '\n', 'a wait entered the score again');
+      if (c.stored === null) await finishedgame(page, Number(entered.split(' ')[0]));
       check(errors.length === 0, `errors on the page: ${errors}`);
       await context.close();
     }
