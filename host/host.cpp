@@ -23,6 +23,7 @@
 
 #include "host/icon.h"
 #include "host/keeping.h"
+#include "host/keptfile.h"
 #include "host/report.h"
 #include "host/scale.h"
 #include "host/signs.h"
@@ -67,6 +68,17 @@ const Uint32 settle_ms = 1000;
 Uint32 settle_until;
 
 bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
+
+// The player's settings from the last run, and what this run began with:
+// what the player changes is kept for the next run, what a variable sets
+// for this one is not.
+input::Kept kept;
+std::string kept_path;
+int start_w, start_h;      // the window's size as the game's picture first showed
+bool start_full;           // and whether full screen
+bool started;              // the window has been opened
+bool sound_put_back;       // the kept switch has been given the game
+int own_taps, sound_taps;  // the layer's own taps of the sound key, and all
 
 input::Translator &translator() {
   static input::Translator t;
@@ -163,7 +175,7 @@ bool unset(const char *name) {
 bool fullscreensetting() {
   const char name[] = "BLOBMAZE_FULLSCREEN";
   std::string complaint;
-  bool on = input::switchsetting(name, getenv(name), false, &complaint);
+  bool on = input::switchsetting(name, getenv(name), kept.fullscreen == 1, &complaint);
   if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
   return on;
 }
@@ -209,9 +221,40 @@ void reportstate() {
   report.flush();
 }
 
+void readsettings() {
+  kept_path = host::settingspath();
+  if (kept_path.empty()) return;
+  std::string complaint;
+  kept = host::readsettings(kept_path, &complaint);
+  if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+}
+
+// Keeps what the player changed in this run for the next.
+void keepsettings() {
+  if (kept_path.empty() || !started) return;
+  input::Kept now = kept;
+  if (sound_taps > own_taps) now.sound = sound_on != 0;
+  if (window_w != start_w || window_h != start_h) {
+    now.window_w = window_w;
+    now.window_h = window_h;
+  }
+  if (fullscreen != start_full) now.fullscreen = fullscreen;
+  if (now.text() == kept.text()) return;
+  std::string complaint;
+  if (!host::writesettings(kept_path, now, &complaint))
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  kept = now;
+}
+
 void readpadmap() {
   std::vector<std::string> complaints;
-  input::PadMap map = input::padmapfrom(getenv, &complaints);
+  // A variable set for this run wins over the kept setting.
+  input::PadMap map = input::padmapfrom(
+      [](const char *name) {
+        const char *value = getenv(name);
+        return value != NULL ? value : kept.padsetting(name);
+      },
+      &complaints);
   for (const std::string &c : complaints) fprintf(stderr, "blobmaze: %s\n", c.c_str());
   translator() = input::Translator(map);
 }
@@ -529,6 +572,7 @@ void ending() {
   // the picture the game drew on is the layer's own.
   if (!SDL_WasInit(SDL_INIT_VIDEO)) window = NULL;
   keeper().ends();
+  keepsettings();
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
     if (writepicture(screen)) report.note("screen", screen);
@@ -551,6 +595,7 @@ int __wrap_SDL_Init(Uint32 flags) {
     SDL_SetError("no display");
     return -1;
   }
+  readsettings();
   readpadmap();
   openreport();
   catchquitsignals();
@@ -576,6 +621,12 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   int scale = windowscale(width, height);
   window_w = width * scale;
   window_h = height * scale;
+  if (unset("BLOBMAZE_SCALE") && kept.window_w > 0) {
+    // The window as the player left it, as far as the screen takes it.
+    host::Size largest = largestwindow();
+    window_w = std::max(std::min(kept.window_w, largest.w), width);
+    window_h = std::max(std::min(kept.window_h, largest.h), height);
+  }
 
   host::seticon();
   SDL_WM_SetCaption(title, title);
@@ -597,6 +648,12 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
                                 f->Gmask, f->Bmask, f->Amask);
   if (shadow == NULL) return NULL;
   if (f->palette) SDL_SetColors(shadow, f->palette->colors, 0, f->palette->ncolors);
+  if (!started) {
+    started = true;
+    start_w = window_w;
+    start_h = window_h;
+    start_full = fullscreen;
+  }
   present();
   return shadow;
 }
@@ -626,6 +683,15 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     settlesign();
     if (sign_shown != signshowing()) stale = true;
   }
+  if (!sound_put_back) {
+    // The switch as the player left it last time: the game starts with
+    // its sound on, and a press of its key turns it off.
+    sound_put_back = true;
+    if (kept.sound == 0 && sound_on && host::keeper().mode() != records::Keeper::replay) {
+      feed.tapsound();
+      own_taps++;
+    }
+  }
   readevents();
   if (feed.paused()) holdwhilepaused();
   if (stale || settling()) present();
@@ -642,7 +708,10 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     got = event != NULL && host::keeper().replayevent(event);
   } else {
     got = feed.next(event);
-    if (feed.tapped()) sign_due = true;
+    if (feed.tapped()) {
+      sign_due = true;
+      sound_taps++;
+    }
   }
   if (got && event != NULL) {
     noteread(*event);

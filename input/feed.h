@@ -47,6 +47,10 @@ class Feed {
   // a drain that finds nothing has ended.
   bool next(SDL_Event *e);
 
+  // The layer's own press of the sound button, as if the player had
+  // pressed it: the switch the player left off last time is put back so.
+  void tapsound() { tap_.pressed(); }
+
   bool paused() const { return paused_ != 0; }
 
   // Whether a press of the sound button has reached the game since the

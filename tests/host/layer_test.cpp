@@ -72,6 +72,8 @@ void headless() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("BLOBMAZE_FULLSCREEN");
+  // No settings kept from the player's own runs: a folder that cannot be.
+  setenv("XDG_CONFIG_HOME", "/dev/null/blobmaze-layer-test", 1);
 }
 
 SDL_Event keyevent(bool down, SDLKey sym, SDLMod mod = KMOD_NONE) {

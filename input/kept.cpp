@@ -1,0 +1,103 @@
+// The player's settings kept between runs.
+
+#include "input/kept.h"
+
+#include <ctype.h>
+
+#include <sstream>
+#include <vector>
+
+#include "input/keymap.h"
+#include "input/settings.h"
+
+namespace input {
+
+namespace {
+
+const char header[] = "blobmaze settings ";
+const char pad_prefix[] = "BLOBMAZE_PAD_";
+
+// "start" for BLOBMAZE_PAD_START.
+std::string padword(const char *name) {
+  std::string word = name + sizeof pad_prefix - 1;
+  for (char &c : word) c = (char)tolower((unsigned char)c);
+  return word;
+}
+
+const char *padname(const std::string &word) {
+  for (const PadSetting &s : pad_settings)
+    if (padword(s.name) == word) return s.name;
+  return NULL;
+}
+
+}  // namespace
+
+bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
+  Kept got;
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  if (lines.empty() || lines[0].compare(0, sizeof header - 1, header) != 0) {
+    *why = "not blobmaze settings";
+    return false;
+  }
+  int version;
+  if (!parsenumber(lines[0].c_str() + sizeof header - 1, 0, 1000000, &version) ||
+      version != format) {
+    *why = "line 1: settings of another format";
+    return false;
+  }
+  for (size_t i = 1; i < lines.size(); i++) {
+    std::istringstream words(lines[i]);
+    std::string key, a, b, more;
+    words >> key >> a >> b >> more;
+    bool on;
+    bool good = more.empty();
+    if (key.empty()) {
+      good = a.empty();
+    } else if (key == "sound" || key == "fullscreen") {
+      good = good && b.empty() && parseswitch(a.c_str(), &on);
+      if (good) (key == "sound" ? got.sound : got.fullscreen) = on ? 1 : 0;
+    } else if (key == "window") {
+      good = good && parsenumber(a.c_str(), 1, 32767, &got.window_w) &&
+             parsenumber(b.c_str(), 1, 32767, &got.window_h);
+    } else if (key == "pad") {
+      const char *name = padname(a);
+      std::vector<int> raws;
+      good = good && name != NULL && parsebuttonlist(b.c_str(), &raws);
+      if (good) got.pad[name] = b;
+    } else {
+      good = false;
+    }
+    if (!good) {
+      *why = "line " + std::to_string(i + 1) + " does not read";
+      return false;
+    }
+  }
+  *kept = got;
+  return true;
+}
+
+std::string Kept::text() const {
+  std::string t = header + std::to_string(format) + "\n";
+  if (sound != unset) t += std::string("sound ") + (sound ? "on" : "off") + "\n";
+  if (window_w > 0 && window_h > 0)
+    t += "window " + std::to_string(window_w) + " " + std::to_string(window_h) + "\n";
+  if (fullscreen != unset)
+    t += std::string("fullscreen ") + (fullscreen ? "on" : "off") + "\n";
+  for (const PadSetting &s : pad_settings) {
+    auto p = pad.find(s.name);
+    if (p != pad.end()) t += "pad " + padword(s.name) + " " + p->second + "\n";
+  }
+  return t;
+}
+
+const char *Kept::padsetting(const char *name) const {
+  auto p = pad.find(name);
+  return p == pad.end() ? NULL : p->second.c_str();
+}
+
+}  // namespace input
