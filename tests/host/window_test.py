@@ -7,8 +7,10 @@ while paused; then a second game started full screen with too large a
 scale; games ended by signals on the start screen; a game recorded with real
 keys (--record), quick taps among them whose presses and releases the game
 must read in drains of their own, and played again headless (--timedemo), which must end
-with as many pictures, the same score and the same last picture; and last
-a game whose X server goes away during play.
+with as many pictures, the same score and the same last picture; the
+sound switch and full screen kept for the next runs (a variable winning
+for one run, a damaged file set aside); and last a game whose X server
+goes away during play.
 
     window_test.py BLOBMAZE REPOSITORY OUTPUT_DIR
 
@@ -227,6 +229,10 @@ class Game:
         for name in ("SDL_VIDEODRIVER", "BLOBMAZE_FULLSCREEN", "BLOBMAZE_SCALE"):
             env.pop(name, None)
         env.update(SDL_AUDIODRIVER="dummy", BLOBMAZE_REPORT=self.report)
+        # Settings kept by no run before, unless the case gives its own.
+        config = os.path.join(run.out, "config")
+        shutil.rmtree(config, ignore_errors=True)
+        env.update(XDG_CONFIG_HOME=config)
         env.update(settings or {})
         self.logfile = os.path.join(run.out, "game.log")
         self.log = open(self.logfile, "wb")
@@ -677,6 +683,55 @@ def recorded(run):
     print("  the table holds the game's score once: %r" % listed.splitlines())
 
 
+def kept_settings(run):
+    print("Settings kept between runs:")
+    config = os.path.join(run.out, "kept")
+    shutil.rmtree(config, ignore_errors=True)
+    path = os.path.join(config, "blobmaze", "settings")
+    kept = {"XDG_CONFIG_HOME": config}
+
+    # The sound switched off and full screen: both kept.
+    game = Game(run, kept)
+    game.until("the start screen waits", lambda: game.value("waiting") == "1")
+    game.tap(0.1, "on the start screen")
+    xdotool("key", "F11")
+    game.until("the game says it fills the screen", lambda: game.value("fullscreen") == "1")
+    game.press("Escape", "the game quits", lambda: not game.alive())
+    game.endswith0()
+    with open(path) as f:
+        text = f.read()
+    if text != "blobmaze settings 1\nsound off\nfullscreen on\n":
+        raise Failed("the settings kept are %r" % text)
+
+    # The next run starts so, and a variable wins for one run only.
+    for settings, full in (({}, "1"), ({"BLOBMAZE_FULLSCREEN": "0"}, "0"), ({}, "1")):
+        game = Game(run, dict(kept, **settings))
+        game.until("the start screen waits", lambda: game.value("waiting") == "1")
+        game.until("the sound is off and full screen %s" % full,
+                   lambda: game.value("sound") == "0" and game.value("fullscreen") == full)
+        game.press("Escape", "the game quits", lambda: not game.alive())
+        game.endswith0()
+        with open(path) as f:
+            if f.read() != text:
+                raise Failed("a run with %r changed the settings kept" % settings)
+    print("  sound off and full screen kept; BLOBMAZE_FULLSCREEN=0 wins for one run")
+
+    # A damaged file: set aside, one line, the defaults.
+    with open(path, "w") as f:
+        f.write("sound off\n")
+    game = Game(run, kept)
+    game.until("the start screen waits", lambda: game.value("waiting") == "1")
+    if game.value("sound") != "1" or game.value("fullscreen") != "0":
+        raise Failed("a damaged settings file was used")
+    game.press("Escape", "the game quits", lambda: not game.alive())
+    game.endswith0()
+    said = ("blobmaze: the settings in %s could not be read (not blobmaze settings): set aside "
+            "as %s.damaged, and the defaults used" % (path, path))
+    if said not in game.said().splitlines():
+        raise Failed("the damaged settings were not told of: %r" % game.said())
+    print("  a damaged file set aside with one line")
+
+
 def display_lost(run, desktop):
     print("The X server goes away during play:")
     game = Game(run)
@@ -722,6 +777,7 @@ def main():
         full_screen_too_large(run)
         signals(run)
         recorded(run)
+        kept_settings(run)
         display_lost(run, desktop)
     except Failed as e:
         print("FAIL: %s" % e)
@@ -736,8 +792,8 @@ def main():
             run.game.stop()
         desktop.stop()
     print("PASS in %.0f s: windows with their icon and full screen fit, keys read, one change "
-          "a tap, pause, quit, signals quit, a recorded game replays the same, a lost "
-          "display ends the game" %
+          "a tap, pause, quit, signals quit, a recorded game replays the same, settings "
+          "kept, a lost display ends the game" %
           (time.monotonic() - started))
     return 0
 
