@@ -68,6 +68,8 @@ const char scores_key[] = "blobmaze.scores";
 const char damaged_key[] = "blobmaze.scores.damaged";
 const char replay_key[] = "blobmaze.replay";
 const char replay_name_key[] = "blobmaze.replayname";
+const char settings_key[] = "blobmaze.settings";
+const char settings_damaged_key[] = "blobmaze.settings.damaged";
 
 // The text under a key: 1 with it, 0 when there is none, -1 when the
 // storage cannot be read.
@@ -180,6 +182,29 @@ records::ScoreStore &scores() {
 }
 
 void usescript(const Script &s) { script() = s; }
+
+input::Kept keptsettings() {
+  std::string text;
+  input::Kept kept;
+  if (readitem("local", settings_key, &text) <= 0) return kept;
+  std::string why;
+  if (input::Kept::parse(text, &kept, &why)) return kept;
+  bool aside = pagesetitem("local", settings_damaged_key, text.c_str());
+  if (aside) pageremoveitem("local", settings_key);
+  pagewarn(("The settings kept in this browser could not be read (" + why +
+            (aside ? std::string("): set aside as ") + settings_damaged_key +
+                         ", and the defaults used"
+                   : "), and cannot be set aside"))
+               .c_str());
+  return input::Kept();
+}
+
+void keepsound(bool on) {
+  input::Kept kept = keptsettings();
+  if (kept.sound == (on ? 1 : 0)) return;
+  kept.sound = on;
+  pagesetitem("local", settings_key, kept.text().c_str());
+}
 
 uint64_t drawsmade() { return draws_made; }
 

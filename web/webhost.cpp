@@ -167,8 +167,23 @@ void hideboard() {
 // The page shows the sound switch as the game left it.
 void showsound() {
   if (sound_on == sound_shown) return;
+  // The player's change of the switch is kept for the next visit; a
+  // recording's is not the player's.
+  if (sound_shown != -1 && web::keeper().mode() != records::Keeper::replay)
+    web::keepsound(sound_on != 0);
   sound_shown = sound_on;
   pagesound(sound_on);
+}
+
+// The switch as the player left it last time: the game starts with its
+// sound on, and a press of its key turns it off.
+void putbacksound() {
+  static bool done;
+  if (done) return;
+  done = true;
+  if (sound_on && web::keeper().mode() != records::Keeper::replay &&
+      web::keptsettings().sound == 0)
+    feed.tapsound();
 }
 
 }  // namespace
@@ -245,6 +260,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
 // The game reads events until a poll finds none: that is one drain, and
 // the sound switch is worked at its end.
 int __wrap_SDL_PollEvent(SDL_Event *event) {
+  putbacksound();
   showsound();
   readevents();
   if (feed.paused()) holdwhilepaused();

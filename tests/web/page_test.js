@@ -530,6 +530,35 @@ describe('the web page', () => {
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
+  it('the sound switch is kept for the next visit, and damaged settings set aside',
+     async () => {
+    const {page, errors} = await open(browser, shipped);
+    const soundline = () => page.textContent('#sound');
+    const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
+    for (const [state, kept] of [['Sound off', 'off'], ['Sound on', 'on']]) {
+      await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+      await page.keyboard.press('q');
+      await until(page, s => document.getElementById('sound').textContent === s,
+                  `the switch went to ${state}`, state);
+      check(await stored() === `blobmaze settings 1\nsound ${kept}\n`,
+            `the settings kept after ${state}: ${JSON.stringify(await stored())}`);
+      // The next visit starts as the player left it.
+      await page.reload();
+      await until(page, s => Module.flipCount >= 1 &&
+                      document.getElementById('sound').textContent === s,
+                  `the next visit starts with ${state}`, state);
+    }
+    await page.evaluate(() => localStorage.setItem('blobmaze.settings', 'sound off\n'));
+    await page.reload();
+    await says(page, 'The settings kept in this browser could not be read (not blobmaze ' +
+                     'settings): set aside as blobmaze.settings.damaged, and the defaults used',
+               'of damaged settings');
+    check(await page.evaluate(() => localStorage.getItem('blobmaze.settings.damaged')) ===
+              'sound off\n', 'the damaged settings were not set aside');
+    check(await soundline() === 'Sound on', 'damaged settings turned the sound off');
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
   it('a key held when the page loses the focus is let go', async () => {
     const {page, errors} = await open(browser, sceneurl(testing, arena));
     await waiting(page, 1);
