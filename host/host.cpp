@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "controlscard.h"
 #include "host/icon.h"
 #include "host/keeping.h"
 #include "host/keptfile.h"
@@ -36,6 +37,8 @@
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap, and for the report.
 extern "C" int32_t sound_on;
+// Whether the game has caught the player: 0 on the start screen.
+extern "C" int32_t ded;
 
 namespace {
 
@@ -68,6 +71,19 @@ const Uint32 settle_ms = 1000;
 Uint32 settle_until;
 
 bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
+
+// The card of the controls, shown over the start screen on F1 until F1
+// again or the game shows its next picture.
+records::Board card;
+bool card_shown;
+
+std::vector<std::string> cardlines() {
+  std::vector<std::string> lines;
+  std::string text = controls_card;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
 
 // The player's settings from the last run, and what this run began with:
 // what the player changes is kept for the next run, what a variable sets
@@ -387,10 +403,12 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
+  if (card_shown) card.drawlines(shadow, cardlines());
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
+  if (card_shown) card.restore(shadow);
   if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
@@ -452,6 +470,11 @@ void take(const SDL_Event &in) {
   std::vector<SDL_Event> out;
   input::Command c = translator().translate(in, &out);
   if (c == input::fullscreen_command) togglefullscreen();
+  // The start screen waits for a button: the card goes over it.
+  if (c == input::controls_command && (card_shown || (waiting && ded == 0))) {
+    card_shown = !card_shown;
+    stale = true;
+  }
   if (feed.command(c)) stale = true;
   // Quitting ends a pause: the hold that ends shows the picture again.
   for (const SDL_Event &e : out) feed.give(e);
@@ -664,6 +687,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   frames++;
   waiting = false;
   showing.board = false;
+  card_shown = false;
   host::keeper().shown();
   settlesign();
   int result = present();

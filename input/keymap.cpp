@@ -69,6 +69,8 @@ Command keycommand(SDLKey key, int mod) {
       return pause_command;
     case SDLK_F11:
       return fullscreen_command;
+    case SDLK_F1:
+      return controls_command;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return (mod & KMOD_ALT) ? fullscreen_command : no_command;

@@ -30,6 +30,7 @@ enum Command {
   no_command,
   pause_command,       // P or the pad's pause button: pause, or go on
   fullscreen_command,  // F11 or Alt+Enter: full screen, or back to the window
+  controls_command,    // F1: the controls shown over the picture, or hidden
   away_command,        // the window lost the keyboard, or was minimised
   back_command,        // the window has the keyboard again
 };

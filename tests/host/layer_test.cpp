@@ -436,6 +436,48 @@ TEST_F(Window, SoundSignShowsTheNewStateForASecond) {
   EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(true, 256)}), 0);
 }
 
+// F1 shows the controls over the start screen while the game waits there,
+// until F1 again or the game's next picture; the game's screen stays as
+// the game left it.
+TEST_F(Window, ControlsCardOverTheStartScreen) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  SDL_Surface *glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 20, 16, 0, 0, 0, 0);
+  ASSERT_NE(glyph, nullptr);
+  SDL_FillRect(glyph, NULL, 0xffff);
+  for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
+  const host::Layout at = {3, 0, 0};
+  auto shown = [&] { return wrongpixels(screen, at) > 0; };
+  auto waits = [&] {
+    drawandflip(screen);
+    drain();
+    drain();  // nothing new since the picture: waiting for a button
+  };
+  waits();
+  std::vector<Uint8> game((Uint8 *)screen->pixels,
+                          (Uint8 *)screen->pixels + screen->h * screen->pitch);
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    bool card;
+  } steps[] = {
+      {"F1 on the start screen", [&] { tap(SDLK_F1), drain(); }, true},
+      {"F1 again", [&] { tap(SDLK_F1), drain(); }, false},
+      {"F1 once more", [&] { tap(SDLK_F1), drain(); }, true},
+      {"the game's next picture", [&] { drawandflip(screen); }, false},
+      {"F1 in play", [&] { tap(SDLK_F1), drain(), drawandflip(screen); }, false},
+      {"F1 after a life lost", [&] { ded = 1, waits(), tap(SDLK_F1), drain(); }, false},
+  };
+  for (const Step &s : steps) {
+    s.act();
+    EXPECT_EQ(shown(), s.card) << s.what;
+    EXPECT_TRUE(std::equal(game.begin(), game.end(), (Uint8 *)screen->pixels)) << s.what;
+  }
+  ded = 0;
+  for (int c = ' '; c <= 'z'; c++) letters[c] = NULL;
+  SDL_FreeSurface(glyph);
+}
+
 // Paused, the game stays inside its poll: the host rests and shows
 // "Paused" until the player goes on.  What happened meanwhile reaches the
 // game as releases only.

@@ -487,6 +487,14 @@ def in_a_window(run, desktop):
     if game.frames() != 1:
         raise Failed("Alt+Enter or F11 started the game")
 
+    # F1: the controls over the start screen, and gone again.
+    xdotool("key", "F1")
+    game.until("the controls show", lambda: not same(game.shot("controls"), window))
+    xdotool("key", "F1")
+    game.until("the controls go", lambda: same(game.shot("start-again"), window))
+    if game.frames() != 1:
+        raise Failed("F1 started the game")
+
     game.press("space", "play starts", lambda: game.frames() > 1)
     game.play_on()
     play = game.check("play")

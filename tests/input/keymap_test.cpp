@@ -91,6 +91,8 @@ const char *commandname(input::Command c) {
       return "pause";
     case input::fullscreen_command:
       return "fullscreen";
+    case input::controls_command:
+      return "controls";
     case input::away_command:
       return "away";
     case input::back_command:
@@ -178,7 +180,7 @@ TEST(Translator, KeyboardPressesAndReleasesButtons) {
        {"+8", "-8", "+8"}},
       {"a release without a press", {key(false, SDLK_DOWN)}, {}},
       {"other keys are swallowed",
-       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F1)},
+       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F2)},
        {}},
   });
 }
