@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "controlscard.h"
 #include "host/icon.h"
 #include "host/keeping.h"
 #include "host/keptfile.h"
 #include "host/report.h"
 #include "host/scale.h"
 #include "host/signs.h"
+#include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
 #include "input/settings.h"
@@ -76,14 +76,6 @@ bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
 // again or the game shows its next picture.
 records::Board card;
 bool card_shown;
-
-std::vector<std::string> cardlines() {
-  std::vector<std::string> lines;
-  std::string text = controls_card;
-  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-    lines.push_back(text.substr(at, end - at));
-  return lines;
-}
 
 // The player's settings from the last run, and what this run began with:
 // what the player changes is kept for the next run, what a variable sets
@@ -403,7 +395,7 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
-  if (card_shown) card.drawlines(shadow, cardlines());
+  if (card_shown) card.drawcard(shadow, controls_card);
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,

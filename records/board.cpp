@@ -160,10 +160,15 @@ bool Board::cover(SDL_Surface *picture, int top, int bottom) {
   return true;
 }
 
-void Board::drawlines(SDL_Surface *picture, const std::vector<std::string> &lines) {
+void Board::drawcard(SDL_Surface *picture, const std::string &card) {
   if (picture == NULL || !cover(picture, 0, picture->h)) return;
-  for (size_t i = 0; i < lines.size() && card_first_y + card_pitch * (int)i < picture->h; i++)
-    text(picture, lines[i], column_x[0], card_first_y + card_pitch * (int)i);
+  int y = card_first_y;
+  for (size_t at = 0, end; y < picture->h && at < card.size();
+       at = end + 1, y += card_pitch) {
+    end = card.find('\n', at);
+    if (end == std::string::npos) end = card.size();
+    text(picture, card.substr(at, end - at), column_x[0], y);
+  }
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 

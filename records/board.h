@@ -29,10 +29,10 @@ class Board {
   // without the game's letters.
   void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
 
-  // Draws the lines over the whole picture, one under another from the
-  // top, and keeps what they covered: a card of text, such as the
+  // Draws the text over the whole picture, its lines one under another
+  // from the top, and keeps what it covered: a card, such as the
   // controls.  Does nothing without the game's letters.
-  void drawlines(SDL_Surface *picture, const std::vector<std::string> &lines);
+  void drawcard(SDL_Surface *picture, const std::string &text);
 
   // Puts back what the last draw covered.
   void restore(SDL_Surface *picture);
