@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "buttons.h"
+#include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
 #include "records/board.h"
@@ -20,6 +21,8 @@
 // The game's sound switch: read, never written, for the page's line that
 // shows it.
 extern "C" int32_t sound_on;
+// Whether the game has caught the player: 0 on the start screen.
+extern "C" int32_t ded;
 
 namespace {
 
@@ -51,6 +54,10 @@ bool waiting;
 records::Keeper::Showing showing;
 records::Board board;
 bool board_shown;
+// The controls, over the start screen on F1 until F1 again or the game's
+// next picture.
+records::Board card;
+bool card_on;
 
 // The pixels of a surface as the emulation keeps them: 32-bit words,
 // red in the lowest byte, rows without padding.  Runs f on them while the
@@ -113,6 +120,9 @@ input::Command windowcommand(const SDL_Event &in) {
   return input::no_command;
 }
 
+void showboard();
+void hideboard();
+
 // One event from the page.  Full screen is the page's own business: the
 // browser grants it only inside the key's handler (web/page.js).
 void take(const SDL_Event &in) {
@@ -121,6 +131,14 @@ void take(const SDL_Event &in) {
       in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
   feed.command(c);
   for (const SDL_Event &e : out) feed.give(e);
+  // The start screen waits for a button: the card goes over it.
+  if (c == input::controls_command && (card_on || (waiting && ded == 0))) {
+    card_on = !card_on;
+    if (card_on || showing.board)
+      showboard();
+    else
+      hideboard();
+  }
 }
 
 void readevents() {
@@ -147,11 +165,13 @@ void holdwhilepaused() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!showing.board || shown == NULL) return;
+  if (!(showing.board || card_on) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
-    board.draw(shown, showing.table, showing.marked, showing.place);
+    if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
+    if (card_on) card.drawcard(shown, controls_card);
     std::vector<uint32_t> seen(pixels, pixels + n);
-    board.restore(shown);
+    if (card_on) card.restore(shown);
+    if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
   });
@@ -250,6 +270,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   flipped = true;
   if (surface != NULL && surface == shown) {
     waiting = false;
+    card_on = false;
     hideboard();
     web::keeper().shown();
   }
@@ -333,10 +354,11 @@ void __wrap_Mix_CloseAudio(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
-  // P pauses; F11 stays the browser's own full screen, and Alt+Enter is
-  // the page's (web/page.js).
-  return input::keybutton((SDLKey)key) != input::no_button ||
-         input::keycommand((SDLKey)key, 0) == input::pause_command;
+  // P pauses and F1 shows the controls; F11 stays the browser's own full
+  // screen, and Alt+Enter is the page's (web/page.js).
+  input::Command c = input::keycommand((SDLKey)key, 0);
+  return input::keybutton((SDLKey)key) != input::no_button || c == input::pause_command ||
+         c == input::controls_command;
 }
 
 }  // extern "C"
