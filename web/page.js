@@ -303,6 +303,10 @@
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.documentElement.clientWidth;
+    // The controls beside the picture take their room from it.
+    var main = document.getElementById('main');
+    if (getComputedStyle(main).flexDirection === 'row')
+      room -= document.getElementById('controls').offsetWidth + 16 + 16;
     var below = pad.offsetHeight + lines.offsetHeight + records.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));
@@ -312,4 +316,8 @@
   }
   window.addEventListener('resize', fit);
   fit();
+
+  // The page's files kept for a visit without a network (sw.js).
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(function () {});
 })();
