@@ -4,7 +4,6 @@
 
 #include <ctype.h>
 
-#include <sstream>
 #include <vector>
 
 #include "input/keymap.h"
@@ -24,6 +23,18 @@ std::string padword(const char *name) {
   return word;
 }
 
+// The words of a line, between spaces and tabs.
+std::vector<std::string> words(const std::string &line) {
+  std::vector<std::string> w;
+  for (size_t at = 0; (at = line.find_first_not_of(" \t", at)) != std::string::npos;) {
+    size_t end = line.find_first_of(" \t", at);
+    if (end == std::string::npos) end = line.size();
+    w.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return w;
+}
+
 const char *padname(const std::string &word) {
   for (const PadSetting &s : pad_settings)
     if (padword(s.name) == word) return s.name;
@@ -35,8 +46,10 @@ const char *padname(const std::string &word) {
 bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
   Kept got;
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
@@ -51,11 +64,11 @@ bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
     return false;
   }
   for (size_t i = 1; i < lines.size(); i++) {
-    std::istringstream words(lines[i]);
-    std::string key, a, b, more;
-    words >> key >> a >> b >> more;
+    std::vector<std::string> w = words(lines[i]);
+    w.resize(w.size() < 4 ? 4 : w.size());
+    const std::string &key = w[0], &a = w[1], &b = w[2];
+    bool good = w.size() == 4 && w[3].empty();
     bool on;
-    bool good = more.empty();
     if (key.empty()) {
       good = a.empty();
     } else if (key == "sound" || key == "fullscreen") {
