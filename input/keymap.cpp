@@ -123,6 +123,19 @@ PadMap::PadMap() {
   assign(pause_button, {8});
 }
 
+PadMap standardpad() {
+  PadMap map;
+  map.assign(button_start, {9, 0});
+  map.assign(button_quit, {8});
+  map.assign(button_sound, {3});
+  map.assign(pause_button, {16});
+  map.assign(button_up, {12});
+  map.assign(button_down, {13});
+  map.assign(button_left, {14});
+  map.assign(button_right, {15});
+  return map;
+}
+
 int PadMap::button(int raw) const {
   if (raw < 0 || raw >= raw_buttons) return no_button;
   return handheld_[raw];

@@ -81,6 +81,12 @@ class PadMap {
   int handheld_[raw_buttons];
 };
 
+// The same pad in the browser's standard layout (the Gamepad API's): the
+// buttons in the same places under that layout's numbers (A 0, Y 3,
+// Back 8, Start 9, Guide 16), and the d-pad as four buttons (12 up, 13
+// down, 14 left, 15 right).  The left stick is the same axes, 0 and 1.
+PadMap standardpad();
+
 // The settings that change the pad map, one per handheld button and one
 // for pausing.
 struct PadSetting {

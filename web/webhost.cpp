@@ -37,7 +37,13 @@ const int paused_rest_ms = 25;
 SDL_Surface *shown;
 int shown_depth = 32;
 
-input::Translator translator;
+// The keyboard, the page's buttons, and a pad in the browser's standard
+// layout.
+input::Translator translator(input::standardpad());
+// The browser's pad that plays, or -1 while there is none.
+int pad = -1;
+// The most buttons and axes of a pad in the standard layout.
+const int pad_buttons = 17, pad_axes = 4;
 input::Feed feed;
 bool flipped;
 bool mixer_open;
@@ -141,7 +147,38 @@ void take(const SDL_Event &in) {
   }
 }
 
+// Pads are plugged in and pulled out at any time: the first one the
+// browser has plays, and one pulled out lets go of all it held.
+void watchpads() {
+  if (pad >= 0) {
+    if (SDL_JoystickName(pad) != NULL) return;
+    SDL_Event e = {};
+    e.jbutton.which = (Uint8)pad;
+    e.type = SDL_JOYBUTTONUP;
+    for (int b = 0; b < pad_buttons; b++) {
+      e.jbutton.button = (Uint8)b;
+      take(e);
+    }
+    e = {};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = (Uint8)pad;
+    for (int a = 0; a < pad_axes; a++) {
+      e.jaxis.axis = (Uint8)a;
+      take(e);
+    }
+    pad = -1;
+    translator.usepad(-1);
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); i++)
+    if (__real_SDL_JoystickOpen(i) != NULL) {
+      pad = i;
+      translator.usepad(i);
+      return;
+    }
+}
+
 void readevents() {
+  watchpads();
   SDL_Event in;
   while (__real_SDL_PollEvent(&in)) take(in);
 }

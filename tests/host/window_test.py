@@ -29,6 +29,7 @@ Exits 77 (skipped) when a tool is missing, except in CI.
 
 import io
 import os
+import re
 import select
 import shutil
 import signal
@@ -680,7 +681,20 @@ def recorded(run):
         raise Failed("the timedemo's last picture is %s, the game's %s" % (last, picture))
     print("  timedemo: " + line)
 
-    # The game entered the table once; the replay not at all.
+    # Watched in a window and stopped with Escape: the player's doing, said
+    # so with the pictures watched, and no failure.
+    game = Game(run, {"XDG_DATA_HOME": scores}, args=("--replay", recording))
+    game.until("the replay plays", lambda: game.frames() > 3)
+    game.press("Escape", "the replay stops", lambda: not game.alive())
+    status, _ = game.ends()
+    stopped = [l for l in game.said().splitlines() if "stopped" in l]
+    if status != 0 or len(stopped) != 1 or not re.fullmatch(
+            r"blobmaze: the replay was stopped by the player after \d+ pictures", stopped[0]):
+        raise Failed("the replay stopped with Escape ended with status %d, saying %r" %
+                     (status, game.said()))
+    print("  replay stopped with Escape: " + stopped[0])
+
+    # The game entered the table once; the replays not at all.
     listed = subprocess.run([run.program, "--scores"], env=env, capture_output=True,
                             text=True, timeout=30).stdout
     entries = [l.split() for l in listed.splitlines()[1:]]

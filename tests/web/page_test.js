@@ -442,6 +442,136 @@ describe('the web page', () => {
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
+  it('the controls in sight: beside the picture on a desktop, under it on a phone, ' +
+     'and over the start screen on F1', async () => {
+    const cases = [
+      {name: 'a desktop', options: {viewport: {width: 1280, height: 800}}, beside: true},
+      {name: 'a phone', beside: false, options: {
+        viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+    ];
+    for (const c of cases) {
+      const {page, context, errors} = await open(browser, shipped, c.options);
+      await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+      const [picture, table] = await page.evaluate(
+          () => [Module.canvas, document.getElementById('controls')].map(e => {
+            const r = e.getBoundingClientRect();
+            return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+          }));
+      const {width, height} = c.options.viewport;
+      if (c.beside)
+        check(table.left >= picture.right && table.right <= width && table.bottom <= height,
+              `on ${c.name} the controls are at ${JSON.stringify(table)}, the picture at ` +
+              `${JSON.stringify(picture)}: not beside it in a ${width} x ${height} window`);
+      else
+        check(table.top >= picture.bottom, `on ${c.name} the controls are not under the picture`);
+      await wholescale(page, width);
+      if (c.beside) {
+        // The start screen waits with its board; F1 puts the card over it,
+        // and F1 again takes it away.
+        await until(page, () => !document.getElementById('board').hidden, 'showed the board');
+        const board = await boardpixels(page);
+        await page.keyboard.press('F1');
+        let card;
+        for (let i = 0; i < 100 && (card === undefined || card.equals(board)); i++)
+          card = await boardpixels(page);
+        check(!card.equals(board), 'F1 showed nothing over the start screen');
+        await page.keyboard.press('F1');
+        let again;
+        for (let i = 0; i < 100 && (again === undefined || !again.equals(board)); i++)
+          again = await boardpixels(page);
+        check(again.equals(board), 'F1 again left the card');
+        check(await page.evaluate(() => Module.flipCount) === 1, 'F1 started the game');
+      }
+      check(errors.length === 0, `errors on the page: ${errors}`);
+      await context.close();
+    }
+  });
+
+  it('installs with the desktop\'s icons, and a second visit plays without a network',
+     async () => {
+    const {page, context, errors} = await open(browser, shipped);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    const manifest = await page.evaluate(async () => {
+      const response = await fetch(document.querySelector('link[rel=manifest]').href);
+      return response.json();
+    });
+    check(manifest.name === 'blobmaze' && manifest.display === 'standalone' &&
+              manifest.icons.some(i => i.sizes === '256x256'),
+          `the manifest is ${JSON.stringify(manifest)}`);
+    for (const icon of manifest.icons) {
+      const served = Buffer.from(await page.evaluate(async src => {
+        const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
+        return btoa(String.fromCharCode(...bytes));
+      }, icon.src), 'base64');
+      const installed = fs.readFileSync(path.join(top, 'dist', 'icons', icon.sizes, 'apps',
+                                                  'blobmaze.png'));
+      check(served.equals(installed), `the page's icon ${icon.src} is not the desktop's`);
+    }
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const version = childprocess.spawnSync(desktop_program, ['--version'], {encoding: 'utf8'})
+                        .stdout.trim().split(' ')[1];
+    const names = await page.evaluate(() => caches.keys());
+    check(names.length === 1 && names[0] === `blobmaze-${version}`,
+          `the page's files are kept as ${JSON.stringify(names)}, not under its version ${version}`);
+
+    await context.setOffline(true);
+    await page.reload();
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen without a network');
+    await page.keyboard.press('Space');
+    await until(page, () => Module.flipCount > 5, 'played without a network');
+    check(errors.length === 0, `errors on the page: ${errors}`);
+    await context.close();
+  });
+
+  it('a pad plugged in plays, in the browser\'s standard layout', async () => {
+    // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
+    // and pulls out.
+    const {page, errors} = await open(browser, shipped, {}, `
+      window.testpads = [null, null, null, null];
+      navigator.getGamepads = () => window.testpads;
+      window.plugpad = () => {
+        const buttons = [];
+        for (let i = 0; i < 17; i++) buttons.push({pressed: false, value: 0});
+        testpads[0] = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                       mapping: 'standard', timestamp: 1, buttons, axes: [0, 0, 0, 0]};
+      };
+      window.padbutton = (b, down) => {
+        testpads[0].buttons[b] = {pressed: down, value: down ? 1 : 0};
+        testpads[0].timestamp++;
+      };
+      window.padaxis = (a, value) => {
+        testpads[0].axes[a] = value;
+        testpads[0].timestamp++;
+      };`);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    // Each change held for a few of the game's frames: a ghost may catch
+    // the player meanwhile, and the game reads the pad as it waits.
+    const frames = 300;
+    const act = async (f, ...args) => {
+      await page.evaluate(f, args);
+      await page.waitForTimeout(frames);
+    };
+    await act(() => plugpad());
+    await act(() => padbutton(9, true));                        // Start
+    await act(() => padbutton(9, false));
+    await act(() => padbutton(15, true));                       // d-pad right
+    await act(() => padbutton(15, false));
+    await act(() => padaxis(1, 1));                             // the stick down
+    await act(() => padaxis(1, 0));
+    // Pulled out while holding a direction: the game reads it let go.
+    await act(() => padbutton(14, true));                       // d-pad left
+    await act(() => { testpads[0] = null; });
+    await act(() => plugpad());
+    await act(() => padbutton(8, true));                        // Back quits
+    await thanked(page);
+    const recording = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    const read = recording.split('\n').filter(l => /^\d+ /.test(l))
+                     .map(l => l.split(' ').slice(1).join(' ')).join(' ');
+    check(read === '+8 -8 +6 -6 +4 -4 +2 -2 +9',
+          `the game read ${read} from the pad, not +8 -8 +6 -6 +4 -4 +2 -2 +9`);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
   // The test build's hold and scripts are not in the page a player gets:
   // given the whole-game test's address, the shipped page plays its own
   // levels at its own pace, and Escape ends the game.
