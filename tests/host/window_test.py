@@ -712,17 +712,21 @@ def kept_settings(run):
     path = os.path.join(config, "blobmaze", "settings")
     kept = {"XDG_CONFIG_HOME": config}
 
-    # The sound switched off and full screen: both kept.
+    # The sound switched off, the window resized, and full screen: all kept.
     game = Game(run, kept)
     game.until("the start screen waits", lambda: game.value("waiting") == "1")
     game.tap(0.1, "on the start screen")
+    was = game.value("window")
+    xdotool("windowsize", game.window, "900", "500")
+    size = game.until("the game says its window is resized",
+                      lambda: game.value("window") != was and game.value("window"))
     xdotool("key", "F11")
     game.until("the game says it fills the screen", lambda: game.value("fullscreen") == "1")
     game.press("Escape", "the game quits", lambda: not game.alive())
     game.endswith0()
     with open(path) as f:
         text = f.read()
-    if text != "blobmaze settings 1\nsound off\nfullscreen on\n":
+    if text != "blobmaze settings 1\nsound off\nwindow %s\nfullscreen on\n" % size:
         raise Failed("the settings kept are %r" % text)
 
     # The next run starts so, and a variable wins for one run only.
@@ -731,12 +735,15 @@ def kept_settings(run):
         game.until("the start screen waits", lambda: game.value("waiting") == "1")
         game.until("the sound is off and full screen %s" % full,
                    lambda: game.value("sound") == "0" and game.value("fullscreen") == full)
+        if full == "0" and game.value("window") != size:
+            raise Failed("the window kept as %s opened %s" % (size, game.value("window")))
         game.press("Escape", "the game quits", lambda: not game.alive())
         game.endswith0()
         with open(path) as f:
             if f.read() != text:
                 raise Failed("a run with %r changed the settings kept" % settings)
-    print("  sound off and full screen kept; BLOBMAZE_FULLSCREEN=0 wins for one run")
+    print("  sound off, a %s window and full screen kept; BLOBMAZE_FULLSCREEN=0 wins for "
+          "one run" % size)
 
     # A damaged file: set aside, one line, the defaults.
     with open(path, "w") as f:
