@@ -453,6 +453,7 @@ TEST_F(Window, ControlsCardOverTheStartScreen) {
     drain();
     drain();  // nothing new since the picture: waiting for a button
   };
+  now += 2000;  // no sound sign left from before
   waits();
   std::vector<Uint8> game((Uint8 *)screen->pixels,
                           (Uint8 *)screen->pixels + screen->h * screen->pitch);
