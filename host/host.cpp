@@ -30,6 +30,7 @@
 #include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "input/remap.h"
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
@@ -76,6 +77,9 @@ bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
 // again or the game shows its next picture.
 records::Board card;
 bool card_shown;
+// The settings screen, from the start screen on F2: each button takes
+// the next key or pad button pressed.
+input::Remap remap;
 
 // The player's settings from the last run, and what this run began with:
 // what the player changes is kept for the next run, what a variable sets
@@ -265,6 +269,7 @@ void readpadmap() {
       &complaints);
   for (const std::string &c : complaints) fprintf(stderr, "blobmaze: %s\n", c.c_str());
   translator() = input::Translator(map);
+  translator().usemaps(kept.keymap(), map);
 }
 
 // The window's scale: what the player asked for, or the default, as far
@@ -395,12 +400,16 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
-  if (card_shown) card.drawcard(shadow, controls_card);
+  if (remap.isopen())
+    card.drawcard(shadow,
+                  remap.card([](int key) { return SDL_GetKeyName((SDLKey)key); }));
+  else if (card_shown)
+    card.drawcard(shadow, controls_card);
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
-  if (card_shown) card.restore(shadow);
+  if (card_shown || remap.isopen()) card.restore(shadow);
   if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
@@ -447,6 +456,30 @@ void applyresize() {
   }
 }
 
+// While the settings screen is up, every key and pad button pressed is
+// its own; closing the window still quits.  What the player set is used
+// at once and kept for the next runs.
+bool takesetting(const SDL_Event &in) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return in.type != SDL_QUIT;
+  stale = true;
+  if (r == input::Remap::done) {
+    translator().usemaps(remap.keys(), remap.pad());
+    input::Kept now = kept;
+    now.keep(remap.keys(), remap.pad());
+    std::string complaint;
+    if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
+      fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+    kept = now;
+  }
+  return true;
+}
+
 // One event from the desktop.
 void take(const SDL_Event &in) {
   switch (in.type) {
@@ -459,9 +492,15 @@ void take(const SDL_Event &in) {
       stale = true;
       return;
   }
+  if (remap.isopen() && takesetting(in)) return;
   std::vector<SDL_Event> out;
   input::Command c = translator().translate(in, &out);
   if (c == input::fullscreen_command) togglefullscreen();
+  if (c == input::settings_command && waiting && ded == 0) {
+    card_shown = false;
+    remap.open(translator().keys(), translator().pad());
+    stale = true;
+  }
   // The start screen waits for a button: the card goes over it.
   if (c == input::controls_command && (card_shown || (waiting && ded == 0))) {
     card_shown = !card_shown;

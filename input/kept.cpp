@@ -35,6 +35,38 @@ std::vector<std::string> words(const std::string &line) {
   return w;
 }
 
+// The handheld buttons a key line names.
+struct KeyName {
+  const char *word;
+  int handheld;
+};
+const KeyName key_names[] = {{"up", button_up},       {"left", button_left},
+                             {"down", button_down},   {"right", button_right},
+                             {"start", button_start}, {"quit", button_quit},
+                             {"sound", button_sound}};
+
+// "273,111" or "none" into key numbers.
+bool parsekeys(const std::string &text, std::vector<int> *keys) {
+  keys->clear();
+  if (text == "none") return true;
+  for (size_t at = 0;;) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    int key;
+    if (!parsenumber(text.substr(at, end - at).c_str(), 0, 65535, &key)) return false;
+    keys->push_back(key);
+    if (end == text.size()) return true;
+    at = end + 1;
+  }
+}
+
+std::string listed(const std::vector<int> &numbers) {
+  if (numbers.empty()) return "none";
+  std::string t;
+  for (int n : numbers) t += (t.empty() ? "" : ",") + std::to_string(n);
+  return t;
+}
+
 const char *padname(const std::string &word) {
   for (const PadSetting &s : pad_settings)
     if (padword(s.name) == word) return s.name;
@@ -77,6 +109,13 @@ bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
     } else if (key == "window") {
       good = good && parsenumber(a.c_str(), 1, 32767, &got.window_w) &&
              parsenumber(b.c_str(), 1, 32767, &got.window_h);
+    } else if (key == "key") {
+      const KeyName *name = NULL;
+      for (const KeyName &k : key_names)
+        if (a == k.word) name = &k;
+      std::vector<int> keys;
+      good = good && name != NULL && parsekeys(b, &keys);
+      if (good) got.keys[name->handheld] = keys;
     } else if (key == "pad") {
       const char *name = padname(a);
       std::vector<int> raws;
@@ -105,7 +144,26 @@ std::string Kept::text() const {
     auto p = pad.find(s.name);
     if (p != pad.end()) t += "pad " + padword(s.name) + " " + p->second + "\n";
   }
+  for (const KeyName &k : key_names) {
+    auto found = keys.find(k.handheld);
+    if (found != keys.end())
+      t += std::string("key ") + k.word + " " + listed(found->second) + "\n";
+  }
   return t;
+}
+
+KeyMap Kept::keymap() const {
+  KeyMap map;
+  for (const KeyName &k : key_names) {
+    auto found = keys.find(k.handheld);
+    if (found != keys.end()) map.assign(k.handheld, found->second);
+  }
+  return map;
+}
+
+void Kept::keep(const KeyMap &keymap, const PadMap &padmap) {
+  for (const KeyName &k : key_names) keys[k.handheld] = keymap.keys(k.handheld);
+  for (const PadSetting &s : pad_settings) pad[s.name] = listed(padmap.raws(s.handheld));
 }
 
 const char *Kept::padsetting(const char *name) const {

@@ -7,18 +7,24 @@
 //   window 768 384
 //   fullscreen on
 //   pad start 7,0
+//   key up 273,111
 //
 // Each line after the first may be left out, and is then not kept: the
 // program's own default holds.  "pad NAME BUTTONS" gives a handheld
 // button (up, left, down, right, start, quit, sound, pause) its pad
 // buttons, as BLOBMAZE_PAD_NAME does for one run; the variables win over
-// what is kept.
+// what is kept.  "key NAME KEYS" gives a handheld button its keys, by the
+// numbers of the place's own keyboard (SDL's on the desktop, the
+// browser's on the web page), the settings screen's choice.
 //
 // Plain text in and out, with no calls into SDL or the file system.
 #pragma once
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include "input/keymap.h"
 
 namespace input {
 
@@ -33,6 +39,8 @@ struct Kept {
   // BLOBMAZE_PAD_START and the like: the pad buttons, as that variable
   // reads them ("7,0", "none").
   std::map<std::string, std::string> pad;
+  // The handheld buttons' keys, where the player has set them.
+  std::map<int, std::vector<int>> keys;
 
   // Reads the text; false with the reason, naming the line, when it is not
   // such settings or a line does not read.
@@ -41,6 +49,12 @@ struct Kept {
 
   // The pad setting by its variable's name, or NULL when it is not kept.
   const char *padsetting(const char *name) const;
+
+  // The default keys with the kept ones over them.
+  KeyMap keymap() const;
+  // Keeps every handheld button's keys and pad buttons as these maps
+  // have them.
+  void keep(const KeyMap &keys, const PadMap &pad);
 };
 
 }  // namespace input

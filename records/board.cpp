@@ -30,8 +30,8 @@ struct Layout {
 };
 const Layout start_layout = {0, 82, 4, 18, 12};
 const Layout over_layout = {80, 128, -1, 82, 9};
-// A card over the whole picture: eleven rows fit the handheld's 128.
-const int card_first_y = 3, card_pitch = 11;
+// A card over the whole picture: twelve rows fit the handheld's 128.
+const int card_first_y = 3, card_pitch = 10;
 
 Uint32 getpixel(const SDL_Surface *s, int x, int y) {
   const Uint8 *p = (const Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;

@@ -199,6 +199,10 @@ input::Kept keptsettings() {
   return input::Kept();
 }
 
+void keepsettings(const input::Kept &kept) {
+  pagesetitem("local", settings_key, kept.text().c_str());
+}
+
 void keepsound(bool on) {
   input::Kept kept = keptsettings();
   if (kept.sound == (on ? 1 : 0)) return;

@@ -54,6 +54,8 @@ records::ScoreStore &scores();
 input::Kept keptsettings();
 // Keeps the sound switch as the player left it.
 void keepsound(bool on);
+// Keeps the settings whole.
+void keepsettings(const input::Kept &kept);
 
 }  // namespace web
 

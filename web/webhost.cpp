@@ -5,6 +5,7 @@
 
 #include "web/webhost.h"
 
+#include <ctype.h>
 #include <emscripten.h>
 #include <stdint.h>
 
@@ -14,6 +15,7 @@
 #include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "input/remap.h"
 #include "records/board.h"
 #include "web/keeping.h"
 #include "web/pixels.h"
@@ -64,6 +66,8 @@ bool board_shown;
 // next picture.
 records::Board card;
 bool card_on;
+// The settings screen, from the start screen on F2.
+input::Remap remap;
 
 // The pixels of a surface as the emulation keeps them: 32-bit words,
 // red in the lowest byte, rows without padding.  Runs f on them while the
@@ -129,14 +133,65 @@ input::Command windowcommand(const SDL_Event &in) {
 void showboard();
 void hideboard();
 
+// A key by the browser's number, as the settings screen names it.
+std::string keyname(int key) {
+  if (key > ' ' && key < 127) return std::string(1, (char)toupper(key));
+  switch (key) {
+    case ' ':
+      return "Space";
+    case SDLK_RETURN:
+      return "Enter";
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
+  }
+  return "";
+}
+
+// While the settings screen is up, every key and pad button pressed is
+// its own.  What the player set is used at once and kept in the browser.
+bool takesetting(const SDL_Event &in) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return in.type == SDL_KEYUP || in.type == SDL_JOYBUTTONUP;
+  if (r == input::Remap::done) {
+    translator.usemaps(remap.keys(), remap.pad());
+    input::Kept kept = web::keptsettings();
+    kept.keep(remap.keys(), remap.pad());
+    web::keepsettings(kept);
+  }
+  if (remap.isopen() || showing.board)
+    showboard();
+  else
+    hideboard();
+  return true;
+}
+
 // One event from the page.  Full screen is the page's own business: the
 // browser grants it only inside the key's handler (web/page.js).
 void take(const SDL_Event &in) {
+  if (remap.isopen() && in.type != SDL_WINDOWEVENT && takesetting(in)) return;
   std::vector<SDL_Event> out;
   input::Command c =
       in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
   feed.command(c);
   for (const SDL_Event &e : out) feed.give(e);
+  if (c == input::settings_command && waiting && ded == 0) {
+    card_on = false;
+    remap.open(translator.keys(), translator.pad());
+    showboard();
+  }
   // The start screen waits for a button: the card goes over it.
   if (c == input::controls_command && (card_on || (waiting && ded == 0))) {
     card_on = !card_on;
@@ -202,12 +257,15 @@ void holdwhilepaused() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!(showing.board || card_on) || shown == NULL) return;
+  if (!(showing.board || card_on || remap.isopen()) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
     if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
-    if (card_on) card.drawcard(shown, controls_card);
+    if (remap.isopen())
+      card.drawcard(shown, remap.card(keyname));
+    else if (card_on)
+      card.drawcard(shown, controls_card);
     std::vector<uint32_t> seen(pixels, pixels + n);
-    if (card_on) card.restore(shown);
+    if (card_on || remap.isopen()) card.restore(shown);
     if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
@@ -238,9 +296,15 @@ void putbacksound() {
   static bool done;
   if (done) return;
   done = true;
-  if (sound_on && web::keeper().mode() != records::Keeper::replay &&
-      web::keptsettings().sound == 0)
+  input::Kept kept = web::keptsettings();
+  if (sound_on && web::keeper().mode() != records::Keeper::replay && kept.sound == 0)
     feed.tapsound();
+  // The keys and pad buttons set on the settings screen.
+  std::vector<std::string> complaints;
+  input::PadMap pad =
+      input::padmapfrom([&kept](const char *name) { return kept.padsetting(name); },
+                        &complaints, input::standardpad());
+  translator.usemaps(kept.keymap(), pad);
 }
 
 }  // namespace
@@ -393,9 +457,11 @@ void __wrap_Mix_CloseAudio(void) {
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
   // P pauses and F1 shows the controls; F11 stays the browser's own full
   // screen, and Alt+Enter is the page's (web/page.js).
+  // While the settings screen is up, every key is the player's to set.
   input::Command c = input::keycommand((SDLKey)key, 0);
-  return input::keybutton((SDLKey)key) != input::no_button || c == input::pause_command ||
-         c == input::controls_command;
+  return remap.isopen() || translator.keys().button(key) != input::no_button ||
+         c == input::pause_command || c == input::controls_command ||
+         c == input::settings_command;
 }
 
 }  // extern "C"

@@ -479,6 +479,53 @@ TEST_F(Window, ControlsCardOverTheStartScreen) {
   SDL_FreeSurface(glyph);
 }
 
+// F2 on the start screen: the settings screen, which takes every key
+// pressed for the next button, the game seeing none of them; Escape leaves
+// the keys as they were, and the last button set puts the new keys to use.
+TEST_F(Window, SettingsScreenSetsTheKeys) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  SDL_Surface *glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 20, 16, 0, 0, 0, 0);
+  ASSERT_NE(glyph, nullptr);
+  for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
+  const host::Layout at = {3, 0, 0};
+  now += 2000;  // no sound sign left from before
+  drawandflip(screen);
+  drain();
+  drain();  // waiting on the start screen
+  using Seen = std::vector<std::string>;
+  struct Step {
+    const char *what;
+    std::vector<SDLKey> taps;
+    Seen read;  // what the game read in the drains after the taps
+    bool screen_up;
+  } steps[] = {
+      {"F2 opens it", {SDLK_F2}, {}, true},
+      {"a key for up, then Escape", {SDLK_w, SDLK_ESCAPE}, {}, false},
+      {"the keys as they were", {SDLK_UP, SDLK_w}, {"+0", "-0"}, false},
+      {"every button a key",
+       {SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_f, SDLK_j, SDLK_x, SDLK_m},
+       {},
+       false},
+      {"the new keys",
+       {SDLK_w, SDLK_f, SDLK_UP, SDLK_ESCAPE, SDLK_x},
+       {"+0", "-0", "+6", "-6", "+9", "-9"},
+       false},
+  };
+  for (const Step &s : steps) {
+    Seen read;
+    for (SDLKey k : s.taps) {
+      tap(k);
+      for (const std::string &e : drain()) read.push_back(e);
+      for (const std::string &e : drain()) read.push_back(e);
+    }
+    EXPECT_EQ(read, s.read) << s.what;
+    EXPECT_EQ(wrongpixels(screen, at) > 0, s.screen_up) << s.what;
+  }
+  for (int c = ' '; c <= 'z'; c++) letters[c] = NULL;
+  SDL_FreeSurface(glyph);
+}
+
 // Paused, the game stays inside its poll: the host rests and shows
 // "Paused" until the player goes on.  What happened meanwhile reaches the
 // game as releases only.

@@ -19,10 +19,10 @@ TEST(Kept, ReadsOrSaysWhy) {
       {"nothing kept", "blobmaze settings 1\n", NULL, "blobmaze settings 1\n"},
       {"everything",
        "blobmaze settings 1\nsound off\nwindow 768 384\nfullscreen on\npad start 7,0\n"
-       "pad pause none\n",
+       "pad pause none\nkey quit none\nkey up 119,273\n",
        NULL,
        "blobmaze settings 1\nsound off\nwindow 768 384\nfullscreen on\npad start 7,0\n"
-       "pad pause none\n"},
+       "pad pause none\nkey up 119,273\nkey quit none\n"},
       {"other words and order, \\r\\n, blank lines",
        "blobmaze settings 1\r\nfullscreen no\r\n\r\nsound  yes\r\npad up 1\r\n", NULL,
        "blobmaze settings 1\nsound on\nfullscreen off\npad up 1\n"},
@@ -46,6 +46,10 @@ TEST(Kept, ReadsOrSaysWhy) {
        "line 2 does not read", NULL},
       {"a pad button of no name", "blobmaze settings 1\npad jump 1\n",
        "line 2 does not read", NULL},
+      {"a key of no button", "blobmaze settings 1\nkey pause 112\n",
+       "line 2 does not read", NULL},
+      {"a key that is no number", "blobmaze settings 1\nkey up w\n",
+       "line 2 does not read", NULL},
       {"a pad button past 255", "blobmaze settings 1\nsound on\npad start 256\n",
        "line 3 does not read", NULL},
   };
@@ -62,6 +66,26 @@ TEST(Kept, ReadsOrSaysWhy) {
       EXPECT_EQ(kept.text(), c.again) << c.name;
     }
   }
+}
+
+TEST(Kept, KeysOverTheDefaultsAndKeptWhole) {
+  input::Kept kept;
+  std::string why;
+  ASSERT_TRUE(input::Kept::parse("blobmaze settings 1\nkey up 119\n", &kept, &why))
+      << why;
+  input::KeyMap keys = kept.keymap();
+  EXPECT_EQ(keys.button(SDLK_w), button_up);
+  EXPECT_EQ(keys.button(SDLK_UP), input::no_button) << "up has the one key kept";
+  EXPECT_EQ(keys.button(SDLK_d), button_right) << "the others keep their defaults";
+
+  input::Kept all;
+  all.keep(keys, input::PadMap());
+  EXPECT_EQ(
+      all.text(),
+      "blobmaze settings 1\npad up none\npad left none\npad down none\npad right none\n"
+      "pad start 0,7\npad quit 6\npad sound 3\npad pause 8\nkey up 119\n"
+      "key left 101,276\nkey down 107,274\nkey right 100,275\nkey start 13,32,271\n"
+      "key quit 27\nkey sound 113\n");
 }
 
 TEST(Kept, PadSettingsByTheirVariables) {

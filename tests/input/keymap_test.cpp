@@ -93,6 +93,8 @@ const char *commandname(input::Command c) {
       return "fullscreen";
     case input::controls_command:
       return "controls";
+    case input::settings_command:
+      return "settings";
     case input::away_command:
       return "away";
     case input::back_command:
@@ -181,7 +183,7 @@ TEST(Translator, KeyboardPressesAndReleasesButtons) {
        {"+8", "-8", "+8"}},
       {"a release without a press", {key(false, SDLK_DOWN)}, {}},
       {"other keys are swallowed",
-       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F2)},
+       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F3)},
        {}},
   });
 }

@@ -523,6 +523,40 @@ describe('the web page', () => {
     await context.close();
   });
 
+  it('F2 sets the keys, kept in the browser; Escape leaves them', async () => {
+    const {page, errors} = await open(browser, shipped);
+    const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    await until(page, () => !document.getElementById('board').hidden, 'showed the board');
+    const board = await boardpixels(page);
+    const screen = async () => {
+      for (let i = 0; i < 100; i++) {
+        const now = await boardpixels(page);
+        if (now !== null && !now.equals(board)) return true;
+      }
+      return false;
+    };
+    await page.keyboard.press('F2');
+    check(await screen(), 'F2 showed no settings screen');
+    await page.keyboard.press('w');
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+    check(await stored() === null, `Escape kept ${JSON.stringify(await stored())}`);
+    await page.keyboard.press('F2');
+    check(await screen(), 'F2 again showed no settings screen');
+    for (const key of ['w', 'a', 's', 'f', 'j', 'x', 'm']) await page.keyboard.press(key);
+    await until(page, () => /key start 106/.test(localStorage.getItem('blobmaze.settings')),
+                'kept the keys set');
+    check(/\nkey up 119\nkey left 97\nkey down 115\nkey right 102\nkey start 106\n/.test(
+              await stored()), `the keys kept are ${JSON.stringify(await stored())}`);
+    // The new keys play: J starts, X quits.
+    await page.keyboard.press('j');
+    await until(page, () => Module.flipCount > 3, 'started with J');
+    await page.keyboard.press('x');
+    await thanked(page);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
   it('a pad plugged in plays, in the browser\'s standard layout', async () => {
     // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
     // and pulls out.
