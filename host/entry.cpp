@@ -256,6 +256,13 @@ void atend() {
     fflush(stdout);
   }
   const records::Recording &r = k.replaying();
+  if (k.mode() == records::Keeper::replay && k.stopped()) {
+    // Not the recording's fault: the player has seen enough.
+    fprintf(stderr,
+            "blobmaze: the replay was stopped by the player after %llu pictures\n",
+            (unsigned long long)k.frames());
+    return;
+  }
   if (k.mode() == records::Keeper::replay && r.ended &&
       (r.frames != k.frames() || r.score != k.lastscore())) {
     fprintf(

@@ -24,11 +24,14 @@
 
 #include "host/icon.h"
 #include "host/keeping.h"
+#include "host/keptfile.h"
 #include "host/report.h"
 #include "host/scale.h"
 #include "host/signs.h"
+#include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "input/remap.h"
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
@@ -36,6 +39,8 @@
 // The game's sound switch: read, never written, for the sign that shows
 // its state after a tap, and for the report.
 extern "C" int32_t sound_on;
+// Whether the game has caught the player: 0 on the start screen.
+extern "C" int32_t ded;
 
 namespace {
 
@@ -68,6 +73,25 @@ const Uint32 settle_ms = 1000;
 Uint32 settle_until;
 
 bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
+
+// The card of the controls, shown over the start screen on F1 until F1
+// again or the game shows its next picture.
+records::Board card;
+bool card_shown;
+// The settings screen, from the start screen on F2: each button takes
+// the next key or pad button pressed.
+input::Remap remap;
+
+// The player's settings from the last run, and what this run began with:
+// what the player changes is kept for the next run, what a variable sets
+// for this one is not.
+input::Kept kept;
+std::string kept_path;
+int start_w, start_h;      // the window's size as the game's picture first showed
+bool start_full;           // and whether full screen
+bool started;              // the window has been opened
+bool sound_put_back;       // the kept switch has been given the game
+int own_taps, sound_taps;  // the layer's own taps of the sound key, and all
 
 input::Translator &translator() {
   static input::Translator t;
@@ -164,7 +188,7 @@ bool unset(const char *name) {
 bool fullscreensetting() {
   const char name[] = "BLOBMAZE_FULLSCREEN";
   std::string complaint;
-  bool on = input::switchsetting(name, getenv(name), false, &complaint);
+  bool on = input::switchsetting(name, getenv(name), kept.fullscreen == 1, &complaint);
   if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
   return on;
 }
@@ -210,11 +234,43 @@ void reportstate() {
   report.flush();
 }
 
+void readsettings() {
+  kept_path = host::settingspath();
+  if (kept_path.empty()) return;
+  std::string complaint;
+  kept = host::readsettings(kept_path, &complaint);
+  if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+}
+
+// Keeps what the player changed in this run for the next.
+void keepsettings() {
+  if (kept_path.empty() || !started) return;
+  input::Kept now = kept;
+  if (sound_taps > own_taps) now.sound = sound_on != 0;
+  if (window_w != start_w || window_h != start_h) {
+    now.window_w = window_w;
+    now.window_h = window_h;
+  }
+  if (fullscreen != start_full) now.fullscreen = fullscreen;
+  if (now.text() == kept.text()) return;
+  std::string complaint;
+  if (!host::writesettings(kept_path, now, &complaint))
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  kept = now;
+}
+
 void readpadmap() {
   std::vector<std::string> complaints;
-  input::PadMap map = input::padmapfrom(getenv, &complaints);
+  // A variable set for this run wins over the kept setting.
+  input::PadMap map = input::padmapfrom(
+      [](const char *name) {
+        const char *value = getenv(name);
+        return value != NULL ? value : kept.padsetting(name);
+      },
+      &complaints);
   for (const std::string &c : complaints) fprintf(stderr, "blobmaze: %s\n", c.c_str());
   translator() = input::Translator(map);
+  translator().usemaps(kept.keymap(), map);
 }
 
 // The window's scale: what the player asked for, or the default, as far
@@ -345,10 +401,16 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
+  if (remap.isopen())
+    card.drawcard(shadow,
+                  remap.card([](int key) { return SDL_GetKeyName((SDLKey)key); }));
+  else if (card_shown)
+    card.drawcard(shadow, controls_card);
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
+  if (card_shown || remap.isopen()) card.restore(shadow);
   if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
@@ -395,6 +457,30 @@ void applyresize() {
   }
 }
 
+// While the settings screen is up, every key and pad button pressed is
+// its own; closing the window still quits.  What the player set is used
+// at once and kept for the next runs.
+bool takesetting(const SDL_Event &in) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return in.type != SDL_QUIT;
+  stale = true;
+  if (r == input::Remap::done) {
+    translator().usemaps(remap.keys(), remap.pad());
+    input::Kept now = kept;
+    now.keep(remap.keys(), remap.pad());
+    std::string complaint;
+    if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
+      fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+    kept = now;
+  }
+  return true;
+}
+
 // One event from the desktop.
 void take(const SDL_Event &in) {
   switch (in.type) {
@@ -407,9 +493,20 @@ void take(const SDL_Event &in) {
       stale = true;
       return;
   }
+  if (remap.isopen() && takesetting(in)) return;
   std::vector<SDL_Event> out;
   input::Command c = translator().translate(in, &out);
   if (c == input::fullscreen_command) togglefullscreen();
+  if (c == input::settings_command && waiting && ded == 0) {
+    card_shown = false;
+    remap.open(translator().keys(), translator().pad());
+    stale = true;
+  }
+  // The start screen waits for a button: the card goes over it.
+  if (c == input::controls_command && (card_shown || (waiting && ded == 0))) {
+    card_shown = !card_shown;
+    stale = true;
+  }
   if (feed.command(c)) stale = true;
   // Quitting ends a pause: the hold that ends shows the picture again.
   for (const SDL_Event &e : out) feed.give(e);
@@ -544,6 +641,7 @@ void ending() {
   keeper().ends();
   if (message_open) fputc('\n', stderr);
   message_open = false;
+  keepsettings();
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
     if (writepicture(screen)) report.note("screen", screen);
@@ -566,6 +664,7 @@ int __wrap_SDL_Init(Uint32 flags) {
     SDL_SetError("no display");
     return -1;
   }
+  readsettings();
   readpadmap();
   openreport();
   host::catchquitsignals();
@@ -591,6 +690,12 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
   int scale = windowscale(width, height);
   window_w = width * scale;
   window_h = height * scale;
+  if (unset("BLOBMAZE_SCALE") && kept.window_w > 0) {
+    // The window as the player left it, as far as the screen takes it.
+    host::Size largest = largestwindow();
+    window_w = std::max(std::min(kept.window_w, largest.w), width);
+    window_h = std::max(std::min(kept.window_h, largest.h), height);
+  }
 
   host::seticon();
   SDL_WM_SetCaption(title, title);
@@ -612,6 +717,12 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
                                 f->Gmask, f->Bmask, f->Amask);
   if (shadow == NULL) return NULL;
   if (f->palette) SDL_SetColors(shadow, f->palette->colors, 0, f->palette->ncolors);
+  if (!started) {
+    started = true;
+    start_w = window_w;
+    start_h = window_h;
+    start_full = fullscreen;
+  }
   present();
   return shadow;
 }
@@ -622,6 +733,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   frames++;
   waiting = false;
   showing.board = false;
+  card_shown = false;
   host::keeper().shown();
   settlesign();
   int result = present();
@@ -641,6 +753,15 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     settlesign();
     if (sign_shown != signshowing()) stale = true;
   }
+  if (!sound_put_back) {
+    // The switch as the player left it last time: the game starts with
+    // its sound on, and a press of its key turns it off.
+    sound_put_back = true;
+    if (kept.sound == 0 && sound_on && host::keeper().mode() != records::Keeper::replay) {
+      feed.tapsound();
+      own_taps++;
+    }
+  }
   readevents();
   if (feed.paused()) holdwhilepaused();
   if (stale || settling()) present();
@@ -657,7 +778,10 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
     got = event != NULL && host::keeper().replayevent(event);
   } else {
     got = feed.next(event);
-    if (feed.tapped()) sign_due = true;
+    if (feed.tapped()) {
+      sign_due = true;
+      sound_taps++;
+    }
   }
   if (got && event != NULL) {
     noteread(*event);

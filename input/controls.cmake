@@ -5,6 +5,9 @@
 #         columns, under a heading
 #   man   a tagged paragraph for each control, for the manual page (a
 #         table of three columns is wider than a manual's line)
+#   card  the control's name and its keys, a line each, under a heading:
+#         the card the desktop shows over the picture, in the game's
+#         letters (35 of them to a line)
 # Editing controls.txt configures again.
 
 # The text padded with spaces to width.
@@ -25,6 +28,8 @@ function(controls_text format variable)
     set(text "Controls:                          keyboard          gamepad\n")
   elseif(format STREQUAL "man")
     set(text "")
+  elseif(format STREQUAL "card")
+    set(text "Controls          keyboard\n")
   else()
     message(FATAL_ERROR "controls_text: no format ${format}")
   endif()
@@ -41,7 +46,11 @@ function(controls_text format variable)
     list(GET fields 2 control)
     list(GET fields 3 keyboard)
     list(GET fields 4 gamepad)
-    if(format STREQUAL "help")
+    list(GET fields 0 name)
+    if(format STREQUAL "card")
+      controls_pad("${name}" 18 name)
+      string(APPEND text "${name}${keyboard}\n")
+    elseif(format STREQUAL "help")
       controls_pad("${control}" 33 control)
       controls_pad("${keyboard}" 18 keyboard)
       string(STRIP "  ${control}${keyboard}${gamepad}" row)

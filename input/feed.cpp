@@ -37,6 +37,10 @@ void Feed::give(const SDL_Event &e) {
   pending_.push_back(e);
 }
 
+bool Feed::tooquick(const SDL_Event &e) const {
+  return e.type == SDL_JOYBUTTONUP && pressed_now_.test(e.jbutton.button);
+}
+
 bool Feed::next(SDL_Event *e) {
   SDL_Event got;
   Tap::Step step = tap_.next();
@@ -48,17 +52,21 @@ bool Feed::next(SDL_Event *e) {
     got.jbutton.button = button_sound;
     got.jbutton.state = press ? SDL_PRESSED : SDL_RELEASED;
     if (press) tapped_ = true;
-  } else if (!pending_.empty()) {
+  } else if (!pending_.empty() && !tooquick(pending_.front())) {
     got = pending_.front();
     pending_.pop_front();
   } else {
     // Only a look does not end the drain.
-    if (e != NULL) tap_.drained();
+    if (e != NULL) {
+      tap_.drained();
+      pressed_now_.reset();
+    }
     return false;
   }
-  if (e != NULL)
+  if (e != NULL) {
     *e = got;
-  else
+    if (got.type == SDL_JOYBUTTONDOWN) pressed_now_.set(got.jbutton.button);
+  } else
     pending_.push_front(got);
   return true;
 }

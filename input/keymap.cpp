@@ -63,12 +63,38 @@ int keybutton(SDLKey key) {
   return no_button;
 }
 
+KeyMap::KeyMap() {
+  for (const KeyButton &k : key_buttons) handheld_[k.key] = k.button;
+}
+
+int KeyMap::button(int key) const {
+  auto found = handheld_.find(key);
+  return found == handheld_.end() ? no_button : found->second;
+}
+
+std::vector<int> KeyMap::keys(int handheld) const {
+  std::vector<int> found;
+  for (const auto &k : handheld_)
+    if (k.second == handheld) found.push_back(k.first);
+  return found;
+}
+
+void KeyMap::assign(int handheld, const std::vector<int> &keys) {
+  for (auto it = handheld_.begin(); it != handheld_.end();)
+    it = it->second == handheld ? handheld_.erase(it) : std::next(it);
+  for (int key : keys) handheld_[key] = handheld;
+}
+
 Command keycommand(SDLKey key, int mod) {
   switch (key) {
     case SDLK_p:
       return pause_command;
     case SDLK_F11:
       return fullscreen_command;
+    case SDLK_F1:
+      return controls_command;
+    case SDLK_F2:
+      return settings_command;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return (mod & KMOD_ALT) ? fullscreen_command : no_command;
@@ -121,6 +147,19 @@ PadMap::PadMap() {
   assign(pause_button, {8});
 }
 
+PadMap standardpad() {
+  PadMap map;
+  map.assign(button_start, {9, 0});
+  map.assign(button_quit, {8});
+  map.assign(button_sound, {3});
+  map.assign(pause_button, {16});
+  map.assign(button_up, {12});
+  map.assign(button_down, {13});
+  map.assign(button_left, {14});
+  map.assign(button_right, {15});
+  return map;
+}
+
 int PadMap::button(int raw) const {
   if (raw < 0 || raw >= raw_buttons) return no_button;
   return handheld_[raw];
@@ -169,8 +208,8 @@ bool parsebuttonlist(const char *text, std::vector<int> *raws) {
 }
 
 PadMap padmapfrom(const std::function<const char *(const char *)> &lookup,
-                  std::vector<std::string> *complaints) {
-  PadMap map;
+                  std::vector<std::string> *complaints, const PadMap &base) {
+  PadMap map = base;
   for (const PadSetting &s : pad_settings) {
     const char *text = lookup(s.name);
     if (text == nullptr) continue;
@@ -236,7 +275,7 @@ Command Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) 
         Command c = keycommand(in.key.keysym.sym, in.key.keysym.mod);
         if (c != no_command) return c;
       }
-      int button = keybutton(in.key.keysym.sym);
+      int button = keys_.button(in.key.keysym.sym);
       if (button == no_button) return no_command;
       if (in.type == SDL_KEYDOWN)
         hold(in.key.keysym.sym, button, out);

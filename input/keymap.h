@@ -22,14 +22,33 @@ const int no_button = -1;
 // A pad button that pauses, like P: the layer's own, not the handheld's.
 const int pause_button = 1000;
 
-// The handheld button a key stands for, or no_button.
+// The handheld button a key stands for by default, or no_button.
 int keybutton(SDLKey key);
+
+// Which keys stand for which handheld buttons: keybutton()'s, or the
+// player's own.
+class KeyMap {
+ public:
+  KeyMap();
+  // The handheld button a key stands for, or no_button.
+  int button(int key) const;
+  // The keys of one handheld button, lowest first.
+  std::vector<int> keys(int handheld) const;
+  // Gives the handheld button exactly these keys, taking them from any
+  // other.
+  void assign(int handheld, const std::vector<int> &keys);
+
+ private:
+  std::map<int, int> handheld_;  // key -> handheld button
+};
 
 // What the host does itself, for a key, a pad button or the window.
 enum Command {
   no_command,
   pause_command,       // P or the pad's pause button: pause, or go on
   fullscreen_command,  // F11 or Alt+Enter: full screen, or back to the window
+  controls_command,    // F1: the controls shown over the picture, or hidden
+  settings_command,    // F2: the settings screen, where keys are set
   away_command,        // the window lost the keyboard, or was minimised
   back_command,        // the window has the keyboard again
 };
@@ -80,6 +99,12 @@ class PadMap {
   int handheld_[raw_buttons];
 };
 
+// The same pad in the browser's standard layout (the Gamepad API's): the
+// buttons in the same places under that layout's numbers (A 0, Y 3,
+// Back 8, Start 9, Guide 16), and the d-pad as four buttons (12 up, 13
+// down, 14 left, 15 right).  The left stick is the same axes, 0 and 1.
+PadMap standardpad();
+
 // The settings that change the pad map, one per handheld button and one
 // for pausing.
 struct PadSetting {
@@ -97,7 +122,7 @@ bool parsebuttonlist(const char *text, std::vector<int> *raws);
 // of pad_settings; a setting that does not read is left out, with a line
 // for the player in complaints.
 PadMap padmapfrom(const std::function<const char *(const char *)> &lookup,
-                  std::vector<std::string> *complaints);
+                  std::vector<std::string> *complaints, const PadMap &base = PadMap());
 
 // Whether a joystick by this name is something to play with: laptops and
 // some pads show their motion sensors and touchpads as joysticks too.
@@ -112,6 +137,13 @@ class Translator {
   // The joystick whose events are the pad's; others are swallowed.  -1
   // for none.
   void usepad(int index) { pad_index_ = index; }
+  // The keys and pad buttons the player has set.
+  void usemaps(const KeyMap &keys, const PadMap &pad) {
+    keys_ = keys;
+    pad_ = pad;
+  }
+  const KeyMap &keys() const { return keys_; }
+  const PadMap &pad() const { return pad_; }
 
   // Appends the game's events for one such event to out: handheld
   // button presses and releases on joystick 0, and the window's close.
@@ -127,6 +159,7 @@ class Translator {
   void letgo(int source, std::vector<SDL_Event> *out);
   void directions(int base, int before, int after, std::vector<SDL_Event> *out);
 
+  KeyMap keys_;
   PadMap pad_;
   int pad_index_ = -1;
   std::map<int, int> held_;     // source -> handheld button

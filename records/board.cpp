@@ -30,6 +30,8 @@ struct Layout {
 };
 const Layout start_layout = {0, 82, 4, 18, 12};
 const Layout over_layout = {80, 128, -1, 82, 9};
+// A card over the whole picture: twelve rows fit the handheld's 128.
+const int card_first_y = 3, card_pitch = 10;
 
 Uint32 getpixel(const SDL_Surface *s, int x, int y) {
   const Uint8 *p = (const Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
@@ -137,13 +139,12 @@ std::vector<std::string> Board::lines(const Table &table, int marked) {
   return out;
 }
 
-void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where) {
+bool Board::cover(SDL_Surface *picture, int top, int bottom) {
   restore(picture);
-  if (picture == NULL || letters[(unsigned char)'0'] == NULL) return;
-  const Layout &at = where == Place::start_screen ? start_layout : over_layout;
-  int top = at.top, bottom = at.bottom < picture->h ? at.bottom : picture->h;
-  if (bottom <= top) return;
-  if (SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) < 0) return;
+  if (picture == NULL || letters[(unsigned char)'0'] == NULL) return false;
+  if (bottom > picture->h) bottom = picture->h;
+  if (bottom <= top) return false;
+  if (SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) < 0) return false;
 
   // What it covers, kept whole, rows top to bottom.
   covered_on_ = picture;
@@ -156,6 +157,24 @@ void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place whe
   Uint32 black = SDL_MapRGB(picture->format, 0, 0, 0);
   for (int y = top; y < bottom; y++)
     for (int x = 0; x < picture->w; x++) putpixel(picture, x, y, black);
+  return true;
+}
+
+void Board::drawcard(SDL_Surface *picture, const std::string &card) {
+  if (picture == NULL || !cover(picture, 0, picture->h)) return;
+  int y = card_first_y;
+  for (size_t at = 0, end; y < picture->h && at < card.size();
+       at = end + 1, y += card_pitch) {
+    end = card.find('\n', at);
+    if (end == std::string::npos) end = card.size();
+    text(picture, card.substr(at, end - at), column_x[0], y);
+  }
+  if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+}
+
+void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where) {
+  const Layout &at = where == Place::start_screen ? start_layout : over_layout;
+  if (!cover(picture, at.top, at.bottom)) return;
   if (at.title_y >= 0)
     text(picture, table.scores().empty() ? "No best scores yet" : "Best scores",
          column_x[0], at.title_y);

@@ -29,6 +29,11 @@ class Board {
   // without the game's letters.
   void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
 
+  // Draws the text over the whole picture, its lines one under another
+  // from the top, and keeps what it covered: a card, such as the
+  // controls.  Does nothing without the game's letters.
+  void drawcard(SDL_Surface *picture, const std::string &text);
+
   // Puts back what the last draw covered.
   void restore(SDL_Surface *picture);
 
@@ -39,6 +44,9 @@ class Board {
   SDL_Surface *covered_on_ = NULL;
   int top_ = 0, rows_ = 0;
   std::vector<Uint8> covered_;
+
+  // Blacks out the rows from top to bottom (excluded), keeping them first.
+  bool cover(SDL_Surface *picture, int top, int bottom);
 };
 
 }  // namespace records

@@ -109,6 +109,7 @@ bool Keeper::replayevent(SDL_Event *event) {
       next_drain_++;
     } else if (stop_ || (over && (drains.empty() || drain_ > drains.back().index)) ||
                drain_ > drain_most) {
+      if (stop_ && !over) stopped_ = true;
       // The recording is over, or the player has seen enough.
       SDL_Event e;
       memset(&e, 0, sizeof e);
@@ -138,13 +139,24 @@ void Keeper::shown() {
   last_score_ = score;
   // A new game: its score is not in the table yet.
   if (score == 0) entered_ = false;
+  // Past the start screen that follows game over, another game has begun.
+  if (frames_ > over_frames_ + 1) marked_ = -1;
+  if (ded == 1 && lives <= 0) {
+    // Game over: the game waits for start in the next drain.  Closing the
+    // window there ends the program on this picture.
+    over_frames_ = frames_;
+    if (mode_ == record && finished_) {
+      Drain closed = {drain_, {{Change::quit, 0}}};
+      finished_(drainline(closed) + "\n" + endline(frames_, last_score_) + "\n");
+    }
+  }
 }
 
-void Keeper::enterscore(Showing *showing) {
+void Keeper::enterscore() {
   if (entered_ || mode_ == replay || scores_ == NULL || last_score_ <= 0) return;
   entered_ = true;
   int rank = scores_->enter({last_score_, today()});
-  if (showing != NULL && rank >= 0) showing->marked = rank;
+  if (rank >= 0) marked_ = rank;
 }
 
 Keeper::Showing Keeper::waits() {
@@ -154,10 +166,12 @@ Keeper::Showing Keeper::waits() {
   if (ded == 1) {
     // Game over: the game's score is final.
     s.place = Place::game_over;
-    enterscore(&s);
+    enterscore();
   } else {
     s.place = Place::start_screen;
   }
+  // The new best stays marked until another game begins.
+  s.marked = marked_;
   s.board = true;
   s.table = scores_->read();
   return s;
@@ -168,9 +182,13 @@ void Keeper::ends() {
   ended_ = true;
   // A game that ended before it read the clock never began: there is
   // nothing to record.
-  if (mode_ == record && timed_) line(endline(frames_, last_score_) + "\n");
+  if (mode_ == record && timed_) {
+    line(endline(frames_, last_score_) + "\n");
+    // More than the start screen after game over: a game was played since.
+    if (finished_ && frames_ > over_frames_ + 1) finished_("");
+  }
   // Quitting ends the game in play, on a wait, or between levels.
-  if (quit) enterscore(NULL);
+  if (quit) enterscore();
 }
 
 }  // namespace records

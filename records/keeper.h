@@ -50,6 +50,15 @@ class Keeper {
   void startrecording(const std::function<bool(const std::string &)> &write,
                       const std::string &game, const std::vector<std::string> &options);
 
+  // A finished game's whole recording is every line written so far, then
+  // tail: at game over, the window closed in the wait that follows and the
+  // end line; at the end of the program, nothing more, unless no game was
+  // played since the last game over (the last finished game is that one).
+  // For a layer that offers the last game played.
+  void onfinished(const std::function<void(const std::string &tail)> &finished) {
+    finished_ = finished;
+  }
+
   // Plays the recording instead of the player's buttons.  The game must
   // be given the recording's options.
   void startreplay(Recording recording);
@@ -77,6 +86,8 @@ class Keeper {
   bool replayevent(SDL_Event *event);
   // The player asks a replay to stop: the window's close comes next.
   void stopreplay() { stop_ = true; }
+  // Whether the player stopped the replay before the recording was over.
+  bool stopped() const { return stopped_; }
   // The drain going on has ended: its poll found nothing more.
   void drained();
 
@@ -103,7 +114,7 @@ class Keeper {
   const Recording &replaying() const { return replay_; }
 
  private:
-  void enterscore(Showing *showing);
+  void enterscore();
   void line(const std::string &text);
 
   Mode mode_ = play;
@@ -123,11 +134,15 @@ class Keeper {
   std::deque<SDL_Event> replay_events_;
   bool replay_drain_begun_ = false;
   bool stop_ = false;
+  bool stopped_ = false;
   bool ended_ = false;
+  std::function<void(const std::string &)> finished_;
 
   uint64_t frames_ = 0;
   int32_t last_score_ = 0;
-  bool entered_ = false;  // this game's score is in the table
+  bool entered_ = false;      // this game's score is in the table
+  uint64_t over_frames_ = 0;  // pictures shown up to the last game over
+  int marked_ = -1;           // the last game's rank in the table
 };
 
 }  // namespace records

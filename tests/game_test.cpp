@@ -350,6 +350,31 @@ TEST(Game, TheArenaGameRecorded) {
       << "the last picture";
 }
 
+// The same game as the web page offers it once "Game Over!" shows: its
+// drains up to the wait after game over, the window closed in that wait's
+// first drain (drain 43, where the recording above reads start), and the
+// end line.  The desktop plays it to the game-over picture, and no further.
+TEST(Game, TheArenaGameClosedAtGameOver) {
+  harness::GameDir dir(arena());
+  std::string whole = harness::fixture("arena.rec");
+  size_t wait = whole.find("\n43 ");
+  ASSERT_NE(wait, std::string::npos);
+  std::string text = whole.substr(0, wait + 1) + "43 q\nend 43 0\n";
+  std::string file = dir.path() + "/over.rec";
+  std::ofstream(file, std::ios::binary) << text;
+
+  SKIP_UNLESS_PROGRAMS_RUN();
+  harness::Launch launch;
+  launch.program = BLOBMAZE_PROGRAM;
+  launch.dir = dir.path();
+  launch.args = {"--timedemo", file};
+  launch.env = {"XDG_DATA_HOME=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path()};
+  harness::Outcome o = harness::runprogram(launch);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_NE(o.out.find("\n43 frames in "), std::string::npos) << o.out;
+}
+
 // Start pressed during play does nothing: each wait forgets it as it
 // begins, and waits for a press of its own.
 TEST(Game, StartPressedInPlayIsForgotten) {

@@ -49,6 +49,9 @@ EM_JS(void, pagewarn, (const char *text), { Module.warn(UTF8ToString(text)); });
 // A line of the recording of the game in play.
 EM_JS(void, pagerecordline, (const char *text),
       { Module.recordLine(UTF8ToString(text)); });
+// A game has finished: its recording is the lines so far, then these.
+EM_JS(void, pagefinished, (const char *tail),
+      { Module.finishedGame(UTF8ToString(tail)); });
 // One of the game's own options, for its main (the page's arguments array
 // is the one the game is started with).
 EM_JS(void, pageargument, (const char *option),
@@ -65,6 +68,8 @@ const char scores_key[] = "blobmaze.scores";
 const char damaged_key[] = "blobmaze.scores.damaged";
 const char replay_key[] = "blobmaze.replay";
 const char replay_name_key[] = "blobmaze.replayname";
+const char settings_key[] = "blobmaze.settings";
+const char settings_damaged_key[] = "blobmaze.settings.damaged";
 
 // The text under a key: 1 with it, 0 when there is none, -1 when the
 // storage cannot be read.
@@ -164,7 +169,10 @@ void ending() {
   const records::Recording &r = k.replaying();
   std::string said = "The recording has been played: " + std::to_string(k.frames()) +
                      " pictures, final score " + std::to_string(k.lastscore());
-  if (r.ended && (r.frames != k.frames() || r.score != k.lastscore()))
+  if (k.stopped())
+    said = "Stopped by the player after " + std::to_string(k.frames()) +
+           " pictures, score " + std::to_string(k.lastscore());
+  else if (r.ended && (r.frames != k.frames() || r.score != k.lastscore()))
     said += "; the recorded game ended otherwise, with " + std::to_string(r.frames) +
             " pictures and score " + std::to_string(r.score);
   pagewatched(said.c_str());
@@ -185,6 +193,33 @@ records::ScoreStore &scores() {
 }
 
 void usescript(const Script &s) { script() = s; }
+
+input::Kept keptsettings() {
+  std::string text;
+  input::Kept kept;
+  if (readitem("local", settings_key, &text) <= 0) return kept;
+  std::string why;
+  if (input::Kept::parse(text, &kept, &why)) return kept;
+  bool aside = pagesetitem("local", settings_damaged_key, text.c_str());
+  if (aside) pageremoveitem("local", settings_key);
+  pagewarn(("The settings kept in this browser could not be read (" + why +
+            (aside ? std::string("): set aside as ") + settings_damaged_key +
+                         ", and the defaults used"
+                   : "), and cannot be set aside"))
+               .c_str());
+  return input::Kept();
+}
+
+void keepsettings(const input::Kept &kept) {
+  pagesetitem("local", settings_key, kept.text().c_str());
+}
+
+void keepsound(bool on) {
+  input::Kept kept = keptsettings();
+  if (kept.sound == (on ? 1 : 0)) return;
+  kept.sound = on;
+  pagesetitem("local", settings_key, kept.text().c_str());
+}
 
 uint64_t drawsmade() { return draws_made; }
 
@@ -208,6 +243,7 @@ EMSCRIPTEN_KEEPALIVE void webbegin(void) {
           return true;
         },
         BLOBMAZE_VERSION, {});
+    k.onfinished([](const std::string &tail) { pagefinished(tail.c_str()); });
     k.givedraws(script().draws);
   }
   k.keepscores(&web::scores());

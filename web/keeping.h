@@ -10,6 +10,10 @@
 //                                          desktop's file format
 //                 blobmaze.scores.damaged  a table that could not be read,
 //                                          set aside
+//                 blobmaze.settings        the player's settings, in the
+//                                          desktop's file format: the sound
+//                                          switch
+//                 blobmaze.settings.damaged  settings that could not be read
 //   sessionStorage blobmaze.recording      the last game played in the tab
 //                 blobmaze.replay          a recording handed over to the
 //                                          next load of the page, to watch
@@ -19,6 +23,7 @@
 
 #include <vector>
 
+#include "input/kept.h"
 #include "records/keeper.h"
 
 namespace web {
@@ -43,6 +48,14 @@ uint64_t drawsmade();
 // The game shows the board of best scores (web/webhost.cpp); the layer
 // asks the keeper when, and this is where it is kept.
 records::ScoreStore &scores();
+
+// The player's settings kept in the browser; none when they cannot be read
+// (damaged ones are set aside, with a line under the picture).
+input::Kept keptsettings();
+// Keeps the sound switch as the player left it.
+void keepsound(bool on);
+// Keeps the settings whole.
+void keepsettings(const input::Kept &kept);
 
 }  // namespace web
 

@@ -71,17 +71,17 @@
 
   // ---- Recordings --------------------------------------------------------
 
-  // The last game played in this tab, as its recording's text.  A new
-  // game's recording takes its place at the game's first change: a page
-  // loaded and left alone keeps the one before.
+  // The last game finished in this tab, as its recording's text, from
+  // the page's start to the game's end line: the lines of the game going
+  // on are kept as they come, and make a recording when a game is over or
+  // quit.  A page loaded and left alone keeps the one before.
   var recorded = [];
   var lastrecording = Module.storedText('session', 'blobmaze.recording');
   if (typeof lastrecording !== 'string') lastrecording = null;
   download.hidden = lastrecording === null;
-  Module.recordLine = function (text) {
-    recorded.push(text);
-    if (recorded.length < 2) return;
-    lastrecording = recorded.join('');
+  Module.recordLine = function (text) { recorded.push(text); };
+  Module.finishedGame = function (tail) {
+    lastrecording = recorded.join('') + tail;
     Module.storeText('session', 'blobmaze.recording', lastrecording);
     download.hidden = false;
   };
@@ -142,7 +142,10 @@
 
   // A recording is played, and has been: how it ended.
   var watched = '';
-  Module.watching = function (name) { say('Watching ' + name + ': Escape stops it'); };
+  // How to stop it: Escape, or on a touch screen the Quit button.
+  Module.watching = function (name) {
+    say('Watching ' + name + ': ' + (touchscreen() ? 'the Quit button' : 'Escape') + ' stops it');
+  };
   Module.watched = function (text) { watched = text; };
 
   // Every canvas of the emulation is read back into memory when its
@@ -259,6 +262,12 @@
     if (playing) SDL.receiveEvent(event);
   });
 
+  // Whether the page shows its buttons: on a touch screen, or a screen as
+  // narrow as a phone's (the style sheet's rule for #pad).
+  function touchscreen() {
+    return window.matchMedia('(pointer: coarse), (max-width: 640px)').matches;
+  }
+
   // The buttons under the picture, for a touch screen: each holds the key
   // it names while it is touched.
   var held = [];
@@ -294,6 +303,10 @@
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.documentElement.clientWidth;
+    // The controls beside the picture take their room from it.
+    var main = document.getElementById('main');
+    if (getComputedStyle(main).flexDirection === 'row')
+      room -= document.getElementById('controls').offsetWidth + 16 + 16;
     var below = pad.offsetHeight + lines.offsetHeight + records.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));
@@ -303,4 +316,8 @@
   }
   window.addEventListener('resize', fit);
   fit();
+
+  // The page's files kept for a visit without a network (sw.js).
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch(function () {});
 })();

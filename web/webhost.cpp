@@ -5,14 +5,17 @@
 
 #include "web/webhost.h"
 
+#include <ctype.h>
 #include <emscripten.h>
 #include <stdint.h>
 
 #include <vector>
 
 #include "buttons.h"
+#include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "input/remap.h"
 #include "records/board.h"
 #include "web/keeping.h"
 #include "web/pixels.h"
@@ -20,6 +23,8 @@
 // The game's sound switch: read, never written, for the page's line that
 // shows it.
 extern "C" int32_t sound_on;
+// Whether the game has caught the player: 0 on the start screen.
+extern "C" int32_t ded;
 
 namespace {
 
@@ -34,7 +39,13 @@ const int paused_rest_ms = 25;
 SDL_Surface *shown;
 int shown_depth = 32;
 
-input::Translator translator;
+// The keyboard, the page's buttons, and a pad in the browser's standard
+// layout.
+input::Translator translator(input::standardpad());
+// The browser's pad that plays, or -1 while there is none.
+int pad = -1;
+// The most buttons and axes of a pad in the standard layout.
+const int pad_buttons = 17, pad_axes = 4;
 input::Feed feed;
 bool flipped;
 bool mixer_open;
@@ -51,6 +62,12 @@ bool waiting;
 records::Keeper::Showing showing;
 records::Board board;
 bool board_shown;
+// The controls, over the start screen on F1 until F1 again or the game's
+// next picture.
+records::Board card;
+bool card_on;
+// The settings screen, from the start screen on F2.
+input::Remap remap;
 
 // The pixels of a surface as the emulation keeps them: 32-bit words,
 // red in the lowest byte, rows without padding.  Runs f on them while the
@@ -113,17 +130,110 @@ input::Command windowcommand(const SDL_Event &in) {
   return input::no_command;
 }
 
+void showboard();
+void hideboard();
+
+// A key by the browser's number, as the settings screen names it.
+std::string keyname(int key) {
+  if (key > ' ' && key < 127) return std::string(1, (char)toupper(key));
+  switch (key) {
+    case ' ':
+      return "Space";
+    case SDLK_RETURN:
+      return "Enter";
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
+  }
+  return "";
+}
+
+// While the settings screen is up, every key and pad button pressed is
+// its own.  What the player set is used at once and kept in the browser.
+bool takesetting(const SDL_Event &in) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return in.type == SDL_KEYUP || in.type == SDL_JOYBUTTONUP;
+  if (r == input::Remap::done) {
+    translator.usemaps(remap.keys(), remap.pad());
+    input::Kept kept = web::keptsettings();
+    kept.keep(remap.keys(), remap.pad());
+    web::keepsettings(kept);
+  }
+  if (remap.isopen() || showing.board)
+    showboard();
+  else
+    hideboard();
+  return true;
+}
+
 // One event from the page.  Full screen is the page's own business: the
 // browser grants it only inside the key's handler (web/page.js).
 void take(const SDL_Event &in) {
+  if (remap.isopen() && in.type != SDL_WINDOWEVENT && takesetting(in)) return;
   std::vector<SDL_Event> out;
   input::Command c =
       in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
   feed.command(c);
   for (const SDL_Event &e : out) feed.give(e);
+  if (c == input::settings_command && waiting && ded == 0) {
+    card_on = false;
+    remap.open(translator.keys(), translator.pad());
+    showboard();
+  }
+  // The start screen waits for a button: the card goes over it.
+  if (c == input::controls_command && (card_on || (waiting && ded == 0))) {
+    card_on = !card_on;
+    if (card_on || showing.board)
+      showboard();
+    else
+      hideboard();
+  }
+}
+
+// Pads are plugged in and pulled out at any time: the first one the
+// browser has plays, and one pulled out lets go of all it held.
+void watchpads() {
+  if (pad >= 0) {
+    if (SDL_JoystickName(pad) != NULL) return;
+    SDL_Event e = {};
+    e.jbutton.which = (Uint8)pad;
+    e.type = SDL_JOYBUTTONUP;
+    for (int b = 0; b < pad_buttons; b++) {
+      e.jbutton.button = (Uint8)b;
+      take(e);
+    }
+    e = {};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = (Uint8)pad;
+    for (int a = 0; a < pad_axes; a++) {
+      e.jaxis.axis = (Uint8)a;
+      take(e);
+    }
+    pad = -1;
+    translator.usepad(-1);
+  }
+  for (int i = 0; i < SDL_NumJoysticks(); i++)
+    if (__real_SDL_JoystickOpen(i) != NULL) {
+      pad = i;
+      translator.usepad(i);
+      return;
+    }
 }
 
 void readevents() {
+  watchpads();
   SDL_Event in;
   while (__real_SDL_PollEvent(&in)) take(in);
 }
@@ -147,11 +257,16 @@ void holdwhilepaused() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!showing.board || shown == NULL) return;
+  if (!(showing.board || card_on || remap.isopen()) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
-    board.draw(shown, showing.table, showing.marked, showing.place);
+    if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
+    if (remap.isopen())
+      card.drawcard(shown, remap.card(keyname));
+    else if (card_on)
+      card.drawcard(shown, controls_card);
     std::vector<uint32_t> seen(pixels, pixels + n);
-    board.restore(shown);
+    if (card_on || remap.isopen()) card.restore(shown);
+    if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
   });
@@ -167,8 +282,29 @@ void hideboard() {
 // The page shows the sound switch as the game left it.
 void showsound() {
   if (sound_on == sound_shown) return;
+  // The player's change of the switch is kept for the next visit; a
+  // recording's is not the player's.
+  if (sound_shown != -1 && web::keeper().mode() != records::Keeper::replay)
+    web::keepsound(sound_on != 0);
   sound_shown = sound_on;
   pagesound(sound_on);
+}
+
+// The switch as the player left it last time: the game starts with its
+// sound on, and a press of its key turns it off.
+void putbacksound() {
+  static bool done;
+  if (done) return;
+  done = true;
+  input::Kept kept = web::keptsettings();
+  if (sound_on && web::keeper().mode() != records::Keeper::replay && kept.sound == 0)
+    feed.tapsound();
+  // The keys and pad buttons set on the settings screen.
+  std::vector<std::string> complaints;
+  input::PadMap pad =
+      input::padmapfrom([&kept](const char *name) { return kept.padsetting(name); },
+                        &complaints, input::standardpad());
+  translator.usemaps(kept.keymap(), pad);
 }
 
 }  // namespace
@@ -235,6 +371,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
   flipped = true;
   if (surface != NULL && surface == shown) {
     waiting = false;
+    card_on = false;
     hideboard();
     web::keeper().shown();
   }
@@ -245,6 +382,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
 // The game reads events until a poll finds none: that is one drain, and
 // the sound switch is worked at its end.
 int __wrap_SDL_PollEvent(SDL_Event *event) {
+  putbacksound();
   showsound();
   readevents();
   if (feed.paused()) holdwhilepaused();
@@ -317,10 +455,13 @@ void __wrap_Mix_CloseAudio(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
-  // P pauses; F11 stays the browser's own full screen, and Alt+Enter is
-  // the page's (web/page.js).
-  return input::keybutton((SDLKey)key) != input::no_button ||
-         input::keycommand((SDLKey)key, 0) == input::pause_command;
+  // P pauses and F1 shows the controls; F11 stays the browser's own full
+  // screen, and Alt+Enter is the page's (web/page.js).
+  // While the settings screen is up, every key is the player's to set.
+  input::Command c = input::keycommand((SDLKey)key, 0);
+  return remap.isopen() || translator.keys().button(key) != input::no_button ||
+         c == input::pause_command || c == input::controls_command ||
+         c == input::settings_command;
 }
 
 }  // extern "C"

@@ -26,8 +26,9 @@ WRAP(SDL_Flip);
 // key by taps; hands the browser its turn while the game only waits for
 // one, and holds the game here while it is paused.
 WRAP(SDL_PollEvent);
-// The emulation has no joystick without a gamepad; the keyboard and the
-// page's buttons stand for joystick 0.
+// The emulation has no joystick without a gamepad; the keyboard, the
+// page's buttons and the browser's pad (in its standard layout, plugged
+// in whenever) stand for joystick 0.
 WRAP(SDL_JoystickOpen);
 WRAP(SDL_JoystickClose);
 // The emulation hides the pointer only in full screen.

@@ -72,6 +72,8 @@ void headless() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("BLOBMAZE_FULLSCREEN");
+  // No settings kept from the player's own runs: a folder that cannot be.
+  setenv("XDG_CONFIG_HOME", "/dev/null/blobmaze-layer-test", 1);
 }
 
 SDL_Event keyevent(bool down, SDLKey sym, SDLMod mod = KMOD_NONE) {
@@ -397,12 +399,12 @@ TEST_F(Window, SoundKeyIsOneDrainOfTheButtonPerPress) {
   release(SDLK_q);
   EXPECT_EQ(drain(), Seen{});
   EXPECT_EQ(sound_on, 0);
-  // Pressed and let go between two drains, among other keys.
+  // Pressed and let go between two drains, among another key's tap.
   press(SDLK_RIGHT);
   tap(SDLK_q);
   release(SDLK_RIGHT);
-  EXPECT_EQ(drain(), (Seen{"+113", "+6", "-6"}));
-  EXPECT_EQ(drain(), Seen{"-113"});
+  EXPECT_EQ(drain(), (Seen{"+113", "+6"}));
+  EXPECT_EQ(drain(), (Seen{"-113", "-6"}));
   EXPECT_EQ(sound_on, 1);
 }
 
@@ -432,6 +434,96 @@ TEST_F(Window, SoundSignShowsTheNewStateForASecond) {
   drain();
   drawandflip(screen);
   EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(true, 256)}), 0);
+}
+
+// F1 shows the controls over the start screen while the game waits there,
+// until F1 again or the game's next picture; the game's screen stays as
+// the game left it.
+TEST_F(Window, ControlsCardOverTheStartScreen) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  SDL_Surface *glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 20, 16, 0, 0, 0, 0);
+  ASSERT_NE(glyph, nullptr);
+  SDL_FillRect(glyph, NULL, 0xffff);
+  for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
+  const host::Layout at = {3, 0, 0};
+  auto shown = [&] { return wrongpixels(screen, at) > 0; };
+  auto waits = [&] {
+    drawandflip(screen);
+    drain();
+    drain();  // nothing new since the picture: waiting for a button
+  };
+  now += 2000;  // no sound sign left from before
+  waits();
+  std::vector<Uint8> game((Uint8 *)screen->pixels,
+                          (Uint8 *)screen->pixels + screen->h * screen->pitch);
+  struct Step {
+    const char *what;
+    std::function<void()> act;
+    bool card;
+  } steps[] = {
+      {"F1 on the start screen", [&] { tap(SDLK_F1), drain(); }, true},
+      {"F1 again", [&] { tap(SDLK_F1), drain(); }, false},
+      {"F1 once more", [&] { tap(SDLK_F1), drain(); }, true},
+      {"the game's next picture", [&] { drawandflip(screen); }, false},
+      {"F1 in play", [&] { tap(SDLK_F1), drain(), drawandflip(screen); }, false},
+      {"F1 after a life lost", [&] { ded = 1, waits(), tap(SDLK_F1), drain(); }, false},
+  };
+  for (const Step &s : steps) {
+    s.act();
+    EXPECT_EQ(shown(), s.card) << s.what;
+    EXPECT_TRUE(std::equal(game.begin(), game.end(), (Uint8 *)screen->pixels)) << s.what;
+  }
+  ded = 0;
+  for (int c = ' '; c <= 'z'; c++) letters[c] = NULL;
+  SDL_FreeSurface(glyph);
+}
+
+// F2 on the start screen: the settings screen, which takes every key
+// pressed for the next button, the game seeing none of them; Escape leaves
+// the keys as they were, and the last button set puts the new keys to use.
+TEST_F(Window, SettingsScreenSetsTheKeys) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  SDL_Surface *glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 20, 16, 0, 0, 0, 0);
+  ASSERT_NE(glyph, nullptr);
+  for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
+  const host::Layout at = {3, 0, 0};
+  now += 2000;  // no sound sign left from before
+  drawandflip(screen);
+  drain();
+  drain();  // waiting on the start screen
+  using Seen = std::vector<std::string>;
+  struct Step {
+    const char *what;
+    std::vector<SDLKey> taps;
+    Seen read;  // what the game read in the drains after the taps
+    bool screen_up;
+  } steps[] = {
+      {"F2 opens it", {SDLK_F2}, {}, true},
+      {"a key for up, then Escape", {SDLK_w, SDLK_ESCAPE}, {}, false},
+      {"the keys as they were", {SDLK_UP, SDLK_w}, {"+0", "-0"}, false},
+      {"every button a key",
+       {SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_f, SDLK_j, SDLK_x, SDLK_m},
+       {},
+       false},
+      {"the new keys",
+       {SDLK_w, SDLK_f, SDLK_UP, SDLK_ESCAPE, SDLK_x},
+       {"+0", "-0", "+6", "-6", "+9", "-9"},
+       false},
+  };
+  for (const Step &s : steps) {
+    Seen read;
+    for (SDLKey k : s.taps) {
+      tap(k);
+      for (const std::string &e : drain()) read.push_back(e);
+      for (const std::string &e : drain()) read.push_back(e);
+    }
+    EXPECT_EQ(read, s.read) << s.what;
+    EXPECT_EQ(wrongpixels(screen, at) > 0, s.screen_up) << s.what;
+  }
+  for (int c = ' '; c <= 'z'; c++) letters[c] = NULL;
+  SDL_FreeSurface(glyph);
 }
 
 // Paused, the game stays inside its poll: the host rests and shows
@@ -704,7 +796,10 @@ TEST_F(Window, KeysComeAsTheHandheldsButtons) {
 
   // Asked without a place to put it, the next event stays for later.
   EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
-  EXPECT_EQ(drain(), (std::vector<std::string>{"+8", "-8", "+9", "quit"}));
+  // Let go in the drain that read its press, a button is let go in the
+  // next, and what came after it with it.
+  EXPECT_EQ(drain(), (std::vector<std::string>{"+8"}));
+  EXPECT_EQ(drain(), (std::vector<std::string>{"-8", "+9", "quit"}));
   // So does the sound key's.
   tap(SDLK_q);
   EXPECT_EQ(__wrap_SDL_PollEvent(nullptr), 1);
@@ -721,6 +816,7 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
   drain();
   struct Step {
     char what;  // f: a picture shown, p: a poll that finds nothing, k: a key
+                // let go if held, and pressed
     int rests;  // the rests taken by the step
   } steps[] = {
       {'f', 0}, {'p', 0},            // the start screen drawn, then its first poll
@@ -729,6 +825,7 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
       {'p', 1},  // and the poll after it comes up empty, still waiting
       {'f', 0}, {'p', 0}, {'f', 0}, {'p', 0}, {'f', 0}, {'k', 0}, {'p', 0},  // play
   };
+  bool held = false;
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; i++) {
     int before = delays;
     SDL_Event e = {};
@@ -740,13 +837,15 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
         EXPECT_EQ(__wrap_SDL_PollEvent(&e), 0) << "step " << i;
         break;
       case 'k':
-        for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        for (Uint8 type : {SDL_KEYUP, SDL_KEYDOWN}) {
+          if (type == SDL_KEYUP && !held) continue;
           SDL_Event pushed = {};
           pushed.type = type;
           pushed.key.keysym.sym = SDLK_d;
           SDL_PushEvent(&pushed);
           EXPECT_EQ(__wrap_SDL_PollEvent(&e), 1) << "step " << i;
         }
+        held = true;
         break;
     }
     EXPECT_EQ(delays - before, steps[i].rests) << "step " << i << " " << steps[i].what;

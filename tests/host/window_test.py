@@ -5,9 +5,12 @@ steps, taps of the sound key, pause by key and by the window's focus, a
 resized window (also far larger than the screen), and closing the window
 while paused; then a second game started full screen with too large a
 scale; games ended by signals on the start screen; a game recorded with real
-keys (--record) and played again headless (--timedemo), which must end
-with as many pictures, the same score and the same last picture; and last
-a game whose X server goes away during play.
+keys (--record), quick taps among them whose presses and releases the game
+must read in drains of their own, and played again headless (--timedemo), which must end
+with as many pictures, the same score and the same last picture; the
+sound switch and full screen kept for the next runs (a variable winning
+for one run, a damaged file set aside); and last a game whose X server
+goes away during play.
 
     window_test.py BLOBMAZE REPOSITORY OUTPUT_DIR
 
@@ -26,6 +29,7 @@ Exits 77 (skipped) when a tool is missing, except in CI.
 
 import io
 import os
+import re
 import select
 import shutil
 import signal
@@ -226,6 +230,10 @@ class Game:
         for name in ("SDL_VIDEODRIVER", "BLOBMAZE_FULLSCREEN", "BLOBMAZE_SCALE"):
             env.pop(name, None)
         env.update(SDL_AUDIODRIVER="dummy", BLOBMAZE_REPORT=self.report)
+        # Settings kept by no run before, unless the case gives its own.
+        config = os.path.join(run.out, "config")
+        shutil.rmtree(config, ignore_errors=True)
+        env.update(XDG_CONFIG_HOME=config)
         env.update(settings or {})
         self.logfile = os.path.join(run.out, "game.log")
         self.log = open(self.logfile, "wb")
@@ -480,6 +488,14 @@ def in_a_window(run, desktop):
     if game.frames() != 1:
         raise Failed("Alt+Enter or F11 started the game")
 
+    # F1: the controls over the start screen, and gone again.
+    xdotool("key", "F1")
+    game.until("the controls show", lambda: not same(game.shot("controls"), window))
+    xdotool("key", "F1")
+    game.until("the controls go", lambda: same(game.shot("start-again"), window))
+    if game.frames() != 1:
+        raise Failed("F1 started the game")
+
     game.press("space", "play starts", lambda: game.frames() > 1)
     game.play_on()
     play = game.check("play")
@@ -613,6 +629,13 @@ def recorded(run):
     for key, button in [("Right", "6"), ("Down", "4"), ("Left", "2"), ("Up", "0"),
                         ("Right", "6"), ("Right", "6")]:
         game.hold(key, button)
+    # Quick taps, each key let go at once: the game must read every press
+    # in one drain and its release in a later one, or the dude never steps.
+    taps = ["Right", "Down", "Right", "Up", "Left", "Left"]
+    xdotool("key", "--delay", "20", *taps)
+    shown = game.frames()
+    game.until("the game reads the taps", lambda: game.frames() > shown + 3 and
+               not game.held())
     game.tap(0.1, "in play")
     game.play_on()
     # Quit from play: the game enters the table as it ends.
@@ -626,6 +649,18 @@ def recorded(run):
         raise Failed("the recording ends %r, not after %s pictures" % (end, frames))
     score = end[2]
     print("  recorded: %d lines, %s pictures, score %s" % (len(text.splitlines()), frames, score))
+    presses = 0
+    for line in text.splitlines():
+        drain, *changes = line.split()
+        if not drain.isdigit():
+            continue
+        presses += sum(c in ("+0", "+2", "+4", "+6") for c in changes)
+        for at, c in enumerate(changes):
+            if c.startswith("+") and "-" + c[1:] in changes[at:]:
+                raise Failed("drain %s read a press and its release together: %r" % (drain, line))
+    if presses != 6 + len(taps):
+        raise Failed("the game read %d presses of the arrows, not %d" % (presses, 6 + len(taps)))
+    print("  %d quick taps: each press and its release read in drains of their own" % len(taps))
 
     # Played again, headless and as fast as it goes: the same game.
     report = os.path.join(run.out, "replay.txt")
@@ -646,7 +681,20 @@ def recorded(run):
         raise Failed("the timedemo's last picture is %s, the game's %s" % (last, picture))
     print("  timedemo: " + line)
 
-    # The game entered the table once; the replay not at all.
+    # Watched in a window and stopped with Escape: the player's doing, said
+    # so with the pictures watched, and no failure.
+    game = Game(run, {"XDG_DATA_HOME": scores}, args=("--replay", recording))
+    game.until("the replay plays", lambda: game.frames() > 3)
+    game.press("Escape", "the replay stops", lambda: not game.alive())
+    status, _ = game.ends()
+    stopped = [l for l in game.said().splitlines() if "stopped" in l]
+    if status != 0 or len(stopped) != 1 or not re.fullmatch(
+            r"blobmaze: the replay was stopped by the player after \d+ pictures", stopped[0]):
+        raise Failed("the replay stopped with Escape ended with status %d, saying %r" %
+                     (status, game.said()))
+    print("  replay stopped with Escape: " + stopped[0])
+
+    # The game entered the table once; the replays not at all.
     listed = subprocess.run([run.program, "--scores"], env=env, capture_output=True,
                             text=True, timeout=30).stdout
     entries = [l.split() for l in listed.splitlines()[1:]]
@@ -655,6 +703,62 @@ def recorded(run):
         raise Failed("the table after the game and its replay is %r, not the score %s once" %
                      (listed, score))
     print("  the table holds the game's score once: %r" % listed.splitlines())
+
+
+def kept_settings(run):
+    print("Settings kept between runs:")
+    config = os.path.join(run.out, "kept")
+    shutil.rmtree(config, ignore_errors=True)
+    path = os.path.join(config, "blobmaze", "settings")
+    kept = {"XDG_CONFIG_HOME": config}
+
+    # The sound switched off, the window resized, and full screen: all kept.
+    game = Game(run, kept)
+    game.until("the start screen waits", lambda: game.value("waiting") == "1")
+    game.tap(0.1, "on the start screen")
+    was = game.value("window")
+    xdotool("windowsize", game.window, "900", "500")
+    size = game.until("the game says its window is resized",
+                      lambda: game.value("window") != was and game.value("window"))
+    xdotool("key", "F11")
+    game.until("the game says it fills the screen", lambda: game.value("fullscreen") == "1")
+    game.press("Escape", "the game quits", lambda: not game.alive())
+    game.endswith0()
+    with open(path) as f:
+        text = f.read()
+    if text != "blobmaze settings 1\nsound off\nwindow %s\nfullscreen on\n" % size:
+        raise Failed("the settings kept are %r" % text)
+
+    # The next run starts so, and a variable wins for one run only.
+    for settings, full in (({}, "1"), ({"BLOBMAZE_FULLSCREEN": "0"}, "0"), ({}, "1")):
+        game = Game(run, dict(kept, **settings))
+        game.until("the start screen waits", lambda: game.value("waiting") == "1")
+        game.until("the sound is off and full screen %s" % full,
+                   lambda: game.value("sound") == "0" and game.value("fullscreen") == full)
+        if full == "0" and game.value("window") != size:
+            raise Failed("the window kept as %s opened %s" % (size, game.value("window")))
+        game.press("Escape", "the game quits", lambda: not game.alive())
+        game.endswith0()
+        with open(path) as f:
+            if f.read() != text:
+                raise Failed("a run with %r changed the settings kept" % settings)
+    print("  sound off, a %s window and full screen kept; BLOBMAZE_FULLSCREEN=0 wins for "
+          "one run" % size)
+
+    # A damaged file: set aside, one line, the defaults.
+    with open(path, "w") as f:
+        f.write("sound off\n")
+    game = Game(run, kept)
+    game.until("the start screen waits", lambda: game.value("waiting") == "1")
+    if game.value("sound") != "1" or game.value("fullscreen") != "0":
+        raise Failed("a damaged settings file was used")
+    game.press("Escape", "the game quits", lambda: not game.alive())
+    game.endswith0()
+    said = ("blobmaze: the settings in %s could not be read (not blobmaze settings): set aside "
+            "as %s.damaged, and the defaults used" % (path, path))
+    if said not in game.said().splitlines():
+        raise Failed("the damaged settings were not told of: %r" % game.said())
+    print("  a damaged file set aside with one line")
 
 
 def display_lost(run, desktop):
@@ -710,6 +814,7 @@ def main():
         full_screen_too_large(run)
         signals(run)
         recorded(run)
+        kept_settings(run)
         display_lost(run, desktop)
     except Failed as e:
         print("FAIL: %s" % e)
@@ -724,8 +829,8 @@ def main():
             run.game.stop()
         desktop.stop()
     print("PASS in %.0f s: windows with their icon and full screen fit, keys read, one change "
-          "a tap, pause, quit, signals quit, a recorded game replays the same, a lost "
-          "display ends the game" %
+          "a tap, pause, quit, signals quit, a recorded game replays the same, settings "
+          "kept, a lost display ends the game" %
           (time.monotonic() - started))
     return 0
 

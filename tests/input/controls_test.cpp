@@ -77,6 +77,8 @@ int buttonof(const Control &c) {
 input::Command commandof(const Control &c) {
   if (c.name == "pause") return input::pause_command;
   if (c.name == "fullscreen") return input::fullscreen_command;
+  if (c.name == "controls") return input::controls_command;
+  if (c.name == "settings") return input::settings_command;
   return input::no_command;
 }
 

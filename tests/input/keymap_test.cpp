@@ -91,6 +91,10 @@ const char *commandname(input::Command c) {
       return "pause";
     case input::fullscreen_command:
       return "fullscreen";
+    case input::controls_command:
+      return "controls";
+    case input::settings_command:
+      return "settings";
     case input::away_command:
       return "away";
     case input::back_command:
@@ -101,8 +105,9 @@ const char *commandname(input::Command c) {
   return nullptr;
 }
 
-std::vector<std::string> play(const std::vector<SDL_Event> &in, int pad = 0) {
-  input::Translator t;
+std::vector<std::string> play(const std::vector<SDL_Event> &in, int pad = 0,
+                              const input::PadMap &map = input::PadMap()) {
+  input::Translator t(map);
   t.usepad(pad);
   std::vector<std::string> out;
   for (const SDL_Event &e : in) {
@@ -178,7 +183,7 @@ TEST(Translator, KeyboardPressesAndReleasesButtons) {
        {"+8", "-8", "+8"}},
       {"a release without a press", {key(false, SDLK_DOWN)}, {}},
       {"other keys are swallowed",
-       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F1)},
+       {key(true, SDLK_a), key(false, SDLK_a), key(true, SDLK_F3)},
        {}},
   });
 }
@@ -238,6 +243,27 @@ TEST(Translator, PadButtonsNeverReachTheGameAsTheyAre) {
     if (mapped.count(raw)) want = mapped[raw];
     EXPECT_EQ(play({padbutton(true, raw), padbutton(false, raw)}), want) << raw;
   }
+}
+
+// The browser's standard layout: the same buttons in the same places,
+// and the d-pad as buttons.
+TEST(Translator, StandardPadIsTheSamePad) {
+  std::map<int, std::vector<std::string>> mapped = {
+      {0, {"+8", "-8"}},     {9, {"+8", "-8"}},  {8, {"+9", "-9"}},
+      {3, {"+113", "-113"}}, {16, {"pause"}},    {12, {"+0", "-0"}},
+      {13, {"+4", "-4"}},    {14, {"+2", "-2"}}, {15, {"+6", "-6"}},
+  };
+  for (int raw = 0; raw < 256; raw++) {
+    std::vector<std::string> want;
+    if (mapped.count(raw)) want = mapped[raw];
+    EXPECT_EQ(
+        play({padbutton(true, raw), padbutton(false, raw)}, 0, input::standardpad()),
+        want)
+        << raw;
+  }
+  EXPECT_EQ(play({axis(1, 30000), axis(1, 0)}, 0, input::standardpad()),
+            (std::vector<std::string>{"+4", "-4"}))
+      << "the left stick";
 }
 
 TEST(Translator, OnlyThePadsEventsCount) {

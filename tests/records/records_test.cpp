@@ -684,12 +684,104 @@ TEST(Keeper, ReplaysEachDrainThenCloses) {
   EXPECT_EQ(seen, (std::vector<std::string>{"", "+8 ", "", "-8 +113 ", "q ", "q "}))
       << "the recording cut short ends with the window's close";
 
+  EXPECT_FALSE(k.stopped()) << "played to its end";
+
   records::Keeper stopped;
   stopped.startreplay(r);
   stopped.stopreplay();
   SDL_Event e;
   ASSERT_TRUE(stopped.replayevent(&e));
   EXPECT_EQ(e.type, SDL_QUIT) << "the player ends a replay";
+  EXPECT_TRUE(stopped.stopped());
+}
+
+TEST(Keeper, OffersTheLastFinishedGameWithItsEnd) {
+  // Each drain: what the game read (a button pressed, or none), then the
+  // picture it showed with this score.  over: the game is over on it.
+  struct Step {
+    int pressed;  // -1: nothing
+    int32_t points;
+    bool over;
+  };
+  const Step start = {-1, 0, false};
+  struct Case {
+    const char *name;
+    std::vector<Step> steps;
+    bool quit;  // the program ends by quitting after the steps
+    std::vector<std::string>
+        finished;  // each time a game finished, its recording's last lines
+  } cases[] = {
+      {"quit on the first start screen", {start}, true, {}},
+      {"quit in play", {start, {8, 0, false}, {6, 5, false}}, true, {"2 +6\nend 3 5\n"}},
+      // The window closed in the wait after game over ends the game there.
+      {"game over, then quit on the start screen",
+       {start, {8, 0, false}, {-1, 12, false}, {-1, 12, true}, {8, 0, false}},
+       true,
+       {"4 q\nend 4 12\n"}},
+      {"game over, then another game quit",
+       {start,
+        {8, 0, false},
+        {-1, 12, true},
+        {8, 0, false},
+        {8, 0, false},
+        {6, 3, false}},
+       true,
+       {"3 q\nend 3 12\n", "5 +6\nend 6 3\n"}},
+  };
+  for (const Case &c : cases) {
+    newgame();
+    std::string written;
+    std::vector<std::string> finished;
+    records::Keeper k;
+    k.startrecording(
+        [&](const std::string &line) {
+          written += line;
+          return true;
+        },
+        "1.0", {});
+    k.onfinished([&](const std::string &tail) {
+      std::string whole = written + tail;
+      records::Recording r;
+      std::string why;
+      EXPECT_TRUE(records::parse(whole, &r, &why)) << c.name << ": " << why;
+      EXPECT_TRUE(r.ended) << c.name;
+      // Its last lines: the last drain's and the end.
+      size_t at = whole.rfind('\n', whole.rfind('\n', whole.size() - 2) - 1);
+      finished.push_back(whole.substr(at + 1));
+    });
+    k.clock(100);
+    for (const Step &step : c.steps) {
+      if (step.pressed >= 0) k.gave(button(true, step.pressed));
+      k.drained();
+      ded = step.over ? 1 : 0;
+      lives = step.over ? 0 : 3;
+      frame(k, step.points);
+    }
+    quit = c.quit;
+    k.ends();
+    EXPECT_EQ(finished, c.finished) << c.name;
+  }
+  newgame();
+}
+
+TEST(Keeper, TheNewBestStaysMarkedUntilAnotherGameBegins) {
+  newgame();
+  Store store;
+  records::Keeper k;
+  k.keepscores(&store);
+  frame(k, 0);  // the start screen
+  frame(k, 20);
+  ded = 1, lives = 0;
+  frame(k, 20);
+  EXPECT_EQ(k.waits().marked, 0) << "after game over";
+  newgame();
+  frame(k, 0);  // the next start screen
+  EXPECT_EQ(k.waits().place, records::Place::start_screen);
+  EXPECT_EQ(k.waits().marked, 0) << "on the start screen that follows";
+  frame(k, 0);  // the next game's first frame
+  frame(k, 10);
+  EXPECT_EQ(k.waits().marked, -1) << "once another game has begun";
+  newgame();
 }
 
 TEST(Keeper, EntersEachGameOnceWhenItEnds) {

@@ -442,6 +442,170 @@ describe('the web page', () => {
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
+  it('the controls in sight: beside the picture on a desktop, under it on a phone, ' +
+     'and over the start screen on F1', async () => {
+    const cases = [
+      {name: 'a desktop', options: {viewport: {width: 1280, height: 800}}, beside: true},
+      {name: 'a phone', beside: false, options: {
+        viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+    ];
+    for (const c of cases) {
+      const {page, context, errors} = await open(browser, shipped, c.options);
+      await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+      const [picture, table] = await page.evaluate(
+          () => [Module.canvas, document.getElementById('controls')].map(e => {
+            const r = e.getBoundingClientRect();
+            return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+          }));
+      const {width, height} = c.options.viewport;
+      if (c.beside)
+        check(table.left >= picture.right && table.right <= width && table.bottom <= height,
+              `on ${c.name} the controls are at ${JSON.stringify(table)}, the picture at ` +
+              `${JSON.stringify(picture)}: not beside it in a ${width} x ${height} window`);
+      else
+        check(table.top >= picture.bottom, `on ${c.name} the controls are not under the picture`);
+      await wholescale(page, width);
+      if (c.beside) {
+        // The start screen waits with its board; F1 puts the card over it,
+        // and F1 again takes it away.
+        await until(page, () => !document.getElementById('board').hidden, 'showed the board');
+        const board = await boardpixels(page);
+        await page.keyboard.press('F1');
+        let card;
+        for (let i = 0; i < 100 && (card === undefined || card.equals(board)); i++)
+          card = await boardpixels(page);
+        check(!card.equals(board), 'F1 showed nothing over the start screen');
+        await page.keyboard.press('F1');
+        let again;
+        for (let i = 0; i < 100 && (again === undefined || !again.equals(board)); i++)
+          again = await boardpixels(page);
+        check(again.equals(board), 'F1 again left the card');
+        check(await page.evaluate(() => Module.flipCount) === 1, 'F1 started the game');
+      }
+      check(errors.length === 0, `errors on the page: ${errors}`);
+      await context.close();
+    }
+  });
+
+  it('installs with the desktop\'s icons, and a second visit plays without a network',
+     async () => {
+    const {page, context, errors} = await open(browser, shipped);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    const manifest = await page.evaluate(async () => {
+      const response = await fetch(document.querySelector('link[rel=manifest]').href);
+      return response.json();
+    });
+    check(manifest.name === 'blobmaze' && manifest.display === 'standalone' &&
+              manifest.icons.some(i => i.sizes === '256x256'),
+          `the manifest is ${JSON.stringify(manifest)}`);
+    for (const icon of manifest.icons) {
+      const served = Buffer.from(await page.evaluate(async src => {
+        const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
+        return btoa(String.fromCharCode(...bytes));
+      }, icon.src), 'base64');
+      const installed = fs.readFileSync(path.join(top, 'dist', 'icons', icon.sizes, 'apps',
+                                                  'blobmaze.png'));
+      check(served.equals(installed), `the page's icon ${icon.src} is not the desktop's`);
+    }
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const version = childprocess.spawnSync(desktop_program, ['--version'], {encoding: 'utf8'})
+                        .stdout.trim().split(' ')[1];
+    const names = await page.evaluate(() => caches.keys());
+    check(names.length === 1 && names[0] === `blobmaze-${version}`,
+          `the page's files are kept as ${JSON.stringify(names)}, not under its version ${version}`);
+
+    await context.setOffline(true);
+    await page.reload();
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen without a network');
+    await page.keyboard.press('Space');
+    await until(page, () => Module.flipCount > 5, 'played without a network');
+    check(errors.length === 0, `errors on the page: ${errors}`);
+    await context.close();
+  });
+
+  it('F2 sets the keys, kept in the browser; Escape leaves them', async () => {
+    const {page, errors} = await open(browser, shipped);
+    const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    await until(page, () => !document.getElementById('board').hidden, 'showed the board');
+    const board = await boardpixels(page);
+    const screen = async () => {
+      for (let i = 0; i < 100; i++) {
+        const now = await boardpixels(page);
+        if (now !== null && !now.equals(board)) return true;
+      }
+      return false;
+    };
+    await page.keyboard.press('F2');
+    check(await screen(), 'F2 showed no settings screen');
+    await page.keyboard.press('w');
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+    check(await stored() === null, `Escape kept ${JSON.stringify(await stored())}`);
+    await page.keyboard.press('F2');
+    check(await screen(), 'F2 again showed no settings screen');
+    for (const key of ['w', 'a', 's', 'f', 'j', 'x', 'm']) await page.keyboard.press(key);
+    await until(page, () => /key start 106/.test(localStorage.getItem('blobmaze.settings')),
+                'kept the keys set');
+    check(/\nkey up 119\nkey left 97\nkey down 115\nkey right 102\nkey start 106\n/.test(
+              await stored()), `the keys kept are ${JSON.stringify(await stored())}`);
+    // The new keys play: J starts, X quits.
+    await page.keyboard.press('j');
+    await until(page, () => Module.flipCount > 3, 'started with J');
+    await page.keyboard.press('x');
+    await thanked(page);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
+  it('a pad plugged in plays, in the browser\'s standard layout', async () => {
+    // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
+    // and pulls out.
+    const {page, errors} = await open(browser, shipped, {}, `
+      window.testpads = [null, null, null, null];
+      navigator.getGamepads = () => window.testpads;
+      window.plugpad = () => {
+        const buttons = [];
+        for (let i = 0; i < 17; i++) buttons.push({pressed: false, value: 0});
+        testpads[0] = {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                       mapping: 'standard', timestamp: 1, buttons, axes: [0, 0, 0, 0]};
+      };
+      window.padbutton = (b, down) => {
+        testpads[0].buttons[b] = {pressed: down, value: down ? 1 : 0};
+        testpads[0].timestamp++;
+      };
+      window.padaxis = (a, value) => {
+        testpads[0].axes[a] = value;
+        testpads[0].timestamp++;
+      };`);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    // Each change held for a few of the game's frames: a ghost may catch
+    // the player meanwhile, and the game reads the pad as it waits.
+    const frames = 300;
+    const act = async (f, ...args) => {
+      await page.evaluate(f, args);
+      await page.waitForTimeout(frames);
+    };
+    await act(() => plugpad());
+    await act(() => padbutton(9, true));                        // Start
+    await act(() => padbutton(9, false));
+    await act(() => padbutton(15, true));                       // d-pad right
+    await act(() => padbutton(15, false));
+    await act(() => padaxis(1, 1));                             // the stick down
+    await act(() => padaxis(1, 0));
+    // Pulled out while holding a direction: the game reads it let go.
+    await act(() => padbutton(14, true));                       // d-pad left
+    await act(() => { testpads[0] = null; });
+    await act(() => plugpad());
+    await act(() => padbutton(8, true));                        // Back quits
+    await thanked(page);
+    const recording = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    const read = recording.split('\n').filter(l => /^\d+ /.test(l))
+                     .map(l => l.split(' ').slice(1).join(' ')).join(' ');
+    check(read === '+8 -8 +6 -6 +4 -4 +2 -2 +9',
+          `the game read ${read} from the pad, not +8 -8 +6 -6 +4 -4 +2 -2 +9`);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
   // The test build's hold and scripts are not in the page a player gets:
   // given the whole-game test's address, the shipped page plays its own
   // levels at its own pace, and Escape ends the game.
@@ -527,6 +691,35 @@ describe('the web page', () => {
     await page.keyboard.press('Escape');
     await page.evaluate(() => Module.blobmazeTest.grants++);
     await thanked(page);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
+  it('the sound switch is kept for the next visit, and damaged settings set aside',
+     async () => {
+    const {page, errors} = await open(browser, shipped);
+    const soundline = () => page.textContent('#sound');
+    const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
+    for (const [state, kept] of [['Sound off', 'off'], ['Sound on', 'on']]) {
+      await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+      await page.keyboard.press('q');
+      await until(page, s => document.getElementById('sound').textContent === s,
+                  `the switch went to ${state}`, state);
+      check(await stored() === `blobmaze settings 1\nsound ${kept}\n`,
+            `the settings kept after ${state}: ${JSON.stringify(await stored())}`);
+      // The next visit starts as the player left it.
+      await page.reload();
+      await until(page, s => Module.flipCount >= 1 &&
+                      document.getElementById('sound').textContent === s,
+                  `the next visit starts with ${state}`, state);
+    }
+    await page.evaluate(() => localStorage.setItem('blobmaze.settings', 'sound off\n'));
+    await page.reload();
+    await says(page, 'The settings kept in this browser could not be read (not blobmaze ' +
+                     'settings): set aside as blobmaze.settings.damaged, and the defaults used',
+               'of damaged settings');
+    check(await page.evaluate(() => localStorage.getItem('blobmaze.settings.damaged')) ===
+              'sound off\n', 'the damaged settings were not set aside');
+    check(await soundline() === 'Sound on', 'damaged settings turned the sound off');
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
@@ -689,6 +882,12 @@ describe('the web page', () => {
     await wholescale(page, 390);
     await page.tap('#pad [data-key="32"]');
     await until(page, () => Module.flipCount > 5, 'started play from the Start button');
+    // Quick touches of the arrows, each let go at once: every press reaches
+    // the game in one drain and its release in a later one.
+    const taps = [39, 40, 39, 38, 37, 37];
+    for (const key of taps) await page.tap(`#pad [data-key="${key}"]`);
+    const tapped = await page.evaluate(() => Module.flipCount);
+    await until(page, f => Module.flipCount > f + 3, 'played on after the taps', tapped);
     for (const said of ['Paused', '']) {
       await page.tap('#pad [data-key="80"]');
       await says(page, said, 'after the Pause button');
@@ -696,6 +895,32 @@ describe('the web page', () => {
     await page.tap('#pad [data-key="27"]');
     await thanked(page);
     check(!(await page.isVisible('#pad')), 'touch buttons left after the game ended');
+    const recording = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    let presses = 0;
+    for (const line of recording.split('\n')) {
+      const [drain, ...changes] = line.split(' ');
+      if (!/^\d+$/.test(drain)) continue;
+      presses += changes.filter(c => ['+0', '+2', '+4', '+6'].includes(c)).length;
+      changes.forEach((c, at) => check(
+          !(c[0] === '+' && changes.slice(at).includes('-' + c.slice(1))),
+          `drain ${drain} read a press and its release together: ${line}`));
+    }
+    check(presses === taps.length, `the game read ${presses} presses of the arrows, not ${taps.length}`);
+
+    // Watched on the phone: the page says to stop it with the Quit button,
+    // and that the player stopped it, with the pictures watched.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'blobmaze-web-phone-'));
+    const file = path.join(folder, 'phone.rec');
+    fs.writeFileSync(file, recording, 'latin1');
+    await Promise.all([page.waitForEvent('load'), page.setInputFiles('#watch', file)]);
+    await says(page, 'Watching phone.rec: the Quit button stops it', 'while it plays the recording');
+    await until(page, () => Module.flipCount > 5, 'played some of the recording');
+    await page.tap('#pad [data-key="27"]');
+    await page.waitForFunction(() => /^Stopped/.test(document.getElementById('status').textContent));
+    const stopped = await page.textContent('#status');
+    check(/^Stopped by the player after \d+ pictures, score \d+$/.test(stopped),
+          `the page said "${stopped}" when the watching was stopped`);
+    fs.rmSync(folder, {recursive: true});
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
   // Plays the whole-game test's scene in the test build to game over, and
@@ -720,6 +945,18 @@ describe('the web page', () => {
       }
     }
     await waiting(page, 43);
+  }
+
+  // The recording offered after game over and on the start screen that
+  // follows: the game from the page's start to its end line, the window
+  // closed in the wait after "Game Over!" (the game here has the test's
+  // own level, which a desktop replay would not have).
+  async function finishedgame(page, score) {
+    const text = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    check(text.startsWith('blobmaze recording 1\ngame ') &&
+              new RegExp(`\\n\\d+ q\\nend 43 ${score}\\n$`).test(text),
+          `the recording offered after game over ends otherwise:\n${text}`);
+    check(await page.isVisible('#download'), 'no recording offered after game over');
   }
 
   it('the best scores: kept in the browser, shown over the waiting picture, the new one marked',
@@ -774,14 +1011,18 @@ describe('the web page', () => {
       for (let row = 0; row < want.length - 1; row++)
         check(ink(board, ...over.mark(row)) === (row === c.rank),
               `row ${row + 1} of the board is ${row === c.rank ? 'not ' : ''}marked with ${c.name}`);
-      // The next game's start screen: the same table, nothing marked.
+      // The next game's start screen: the same table, the new best still
+      // marked until the next game begins.
       await page.keyboard.press('Space');
       await waiting(page, 44);
       board = await boardpixels(page);
       check(board !== null, `no board on the next start screen with ${c.name}`);
       for (let row = 0; row < want.length - 1; row++)
-        check(!ink(board, ...start.mark(row)), `row ${row + 1} marked on the next start screen`);
+        check(ink(board, ...start.mark(row)) === (row === c.rank),
+              `row ${row + 1} of the next start screen is ${row === c.rank ? 'not ' : ''}` +
+              `marked with ${c.name}`);
       check(await storedscores(page) === want.join('\n') + '\n', 'a wait entered the score again');
+      if (c.stored === null) await finishedgame(page, Number(entered.split(' ')[0]));
       check(errors.length === 0, `errors on the page: ${errors}`);
       await context.close();
     }
