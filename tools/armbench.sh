@@ -6,10 +6,10 @@
 # (build-arm/handheld/), and qemu's plugin tools/plugins/frameinsns.c
 # against qemu's own header (from Debian's source of qemu); then plays one
 # fixed game with the program on qemu's ARMv4T model (qemu-arm -cpu
-# ti925t), with SDL's dummy video and sound drivers, the random generator
-# seeded with a fixed number (set at srand through qemu's debugger stub)
-# and the buttons a fixed walk, frame by frame, through the stand-in for
-# the button device, and prints the median, the 95th percentile and the
+# ti925t), with SDL's dummy video and sound drivers, the clock standing
+# still at one moment (libfaketime), so that the game seeds its random
+# generator alike every time, and the buttons a fixed walk, frame by frame,
+# through the stand-in for the button device, and prints the median, the 95th percentile and the
 # worst instructions of a frame of play: all of them, and split into the
 # drawing (SDL's video code), the game's code (main.o), the rest of the
 # main thread (the C library, SDL's events, ...) and the sound thread;
@@ -40,8 +40,8 @@ bench=$top/build-arm/bench
 
 arm_say "tools on this machine"
 # qemu-user's qemu-arm loads plugins; qemu-user-static's cannot.
-arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest gdb-multiarch \
-  dpkg-dev qemu-user libfaketime gcc
+arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest dpkg-dev \
+  qemu-user libfaketime gcc
 qemu=$(command -v qemu-arm) || arm_die "no qemu-arm (Debian: qemu-user)"
 faketime=/usr/lib/$(gcc -print-multiarch)/faketime/libfaketimeMT.so.1
 [ -e "$faketime" ] || arm_die "no $faketime (Debian: libfaketime)"
