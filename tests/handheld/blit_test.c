@@ -33,8 +33,8 @@ static Uint32 next(void) {
 }
 
 static SDL_Surface *screen565(void) {
-  return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F,
-                              0);
+  return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0,
+                              0x001F, 0);
 }
 
 /* Rows of the picture: how its pixels are made. */
@@ -62,8 +62,8 @@ static Uint16 pixelfor(enum rows rows, int x, int w, Uint16 key) {
 
 /* A w x h picture in RGB565 whose pixels lie in buffer, half a word into
    it when odd is set, each row pitch bytes on. */
-static SDL_Surface *picture(Uint16 *buffer, int w, int h, int odd, int pitch, enum rows rows,
-                            Uint16 key) {
+static SDL_Surface *picture(Uint16 *buffer, int w, int h, int odd, int pitch,
+                            enum rows rows, Uint16 key) {
   Uint8 *base = (Uint8 *)buffer + (odd ? 2 : 0);
   int x, y;
   SDL_Surface *s;
@@ -124,8 +124,8 @@ static int blitboth(SDL_Surface *pic, SDL_Rect *from, int dx, int dy, SDL_Surfac
       Uint16 t = ((Uint16 *)((Uint8 *)tuned->pixels + y * tuned->pitch))[x];
       Uint16 o = ((Uint16 *)((Uint8 *)own->pixels + y * own->pitch))[x];
       if (t != o) {
-        printf("FAIL: %s: pixel (%d, %d) is 0x%04x, SDL's own blit gives 0x%04x\n", what, x, y,
-               t, o);
+        printf("FAIL: %s: pixel (%d, %d) is 0x%04x, SDL's own blit gives 0x%04x\n", what,
+               x, y, t, o);
         failures++;
         same = 0;
         break;
@@ -148,15 +148,21 @@ static void plain_and_clipped(void) {
   static const struct {
     const char *name;
     int flag, value;
-  } alphas[] = {{"no alpha", 0, 255},       {"alpha 0", SDL_SRCALPHA, 0},
-                {"alpha 128", SDL_SRCALPHA, 128}, {"alpha 150", SDL_SRCALPHA, 150},
-                {"alpha 200", SDL_SRCALPHA, 200}, {"alpha 255", SDL_SRCALPHA, 255}};
-  static const struct place places[] = {
-      {"inside, even column", 4, 2},   {"inside, odd column", 5, 3},
-      {"clipped left", -2, 2},         {"clipped left, odd", -1, 2},
-      {"clipped right", SCREEN_W - 2, 2}, {"clipped right, odd", SCREEN_W - 3, 2},
-      {"clipped top", 6, -1},          {"clipped bottom", 7, SCREEN_H - 1},
-      {"clipped on all sides", -1, -1}};
+  } alphas[] = {{"no alpha", 0, 255},
+                {"alpha 0", SDL_SRCALPHA, 0},
+                {"alpha 128", SDL_SRCALPHA, 128},
+                {"alpha 150", SDL_SRCALPHA, 150},
+                {"alpha 200", SDL_SRCALPHA, 200},
+                {"alpha 255", SDL_SRCALPHA, 255}};
+  static const struct place places[] = {{"inside, even column", 4, 2},
+                                        {"inside, odd column", 5, 3},
+                                        {"clipped left", -2, 2},
+                                        {"clipped left, odd", -1, 2},
+                                        {"clipped right", SCREEN_W - 2, 2},
+                                        {"clipped right, odd", SCREEN_W - 3, 2},
+                                        {"clipped top", 6, -1},
+                                        {"clipped bottom", 7, SCREEN_H - 1},
+                                        {"clipped on all sides", -1, -1}};
   static Uint16 buffer[(9 + 2) * 3 + 8];
   SDL_Surface *tuned = screen565(), *own = screen565();
   size_t wi, hi, ki, ai, pi;
@@ -186,10 +192,11 @@ static void plain_and_clipped(void) {
                              "%dx%d picture %s, pitch %d, rows %s, key 0x%04x, %s, %s, "
                              "from column %d",
                              w, h, odd ? "half a word in" : "on a word", pitch,
-                             row_names[rows], keys[ki], alphas[ai].name, places[pi].name, sx);
+                             row_names[rows], keys[ki], alphas[ai].name, places[pi].name,
+                             sx);
                     paint(tuned, own);
-                    blitboth(pic, sx ? &part : NULL, places[pi].dx, places[pi].dy, tuned, own,
-                             what);
+                    blitboth(pic, sx ? &part : NULL, places[pi].dx, places[pi].dy, tuned,
+                             own, what);
                   }
               }
               SDL_FreeSurface(pic);
@@ -210,7 +217,8 @@ static void change_fill(SDL_Surface *pic) {
   SDL_FillRect(pic, &r, pic->format->colorkey);
 }
 static void change_blit_onto(SDL_Surface *pic) {
-  SDL_Surface *patch = SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
+  SDL_Surface *patch =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 3, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
   SDL_Rect at = {4, 1, 0, 0};
   SDL_FillRect(patch, NULL, 0x1234);
   SDL_UpperBlit(patch, NULL, pic, &at);

@@ -83,10 +83,11 @@ static uint64_t mark_main, mark_other, mark_groups[GROUPS];
 static uint64_t *mark_functions[2];
 static uint64_t *played[2];
 
-static struct {
+struct step {
   uint64_t frame;
   uint32_t word;
-} *steps;
+};
+static struct step *steps;
 static size_t nsteps, step;
 static uint32_t held = ~0u;
 static unsigned drains;
@@ -118,8 +119,10 @@ static void press(uint32_t word) {
 /* The walk's buttons for frame of play number n. */
 static void walkto(uint64_t n) {
   while (step + 1 < nsteps && steps[step + 1].frame <= n) step++;
-  if (nsteps && steps[step].frame <= n) press(steps[step].word);
-  else press(0);
+  if (nsteps && steps[step].frame <= n)
+    press(steps[step].word);
+  else
+    press(0);
 }
 
 static void startcounting(void) {
@@ -207,9 +210,12 @@ static uint32_t symbolat(uint64_t address) {
   size_t low = 0, high = nsymbols;
   while (low < high) {
     size_t mid = (low + high) / 2;
-    if (address < symbols[mid].start) high = mid;
-    else if (address >= symbols[mid].end) low = mid + 1;
-    else return (uint32_t)mid;
+    if (address < symbols[mid].start)
+      high = mid;
+    else if (address >= symbols[mid].end)
+      low = mid + 1;
+    else
+      return (uint32_t)mid;
   }
   return (uint32_t)nsymbols;
 }
@@ -235,7 +241,8 @@ static void translated(qemu_plugin_id_t id, struct qemu_plugin_tb *tb) {
     if (play && address == play)
       qemu_plugin_register_vcpu_insn_exec_cb(insn, at_play, QEMU_PLUGIN_CB_NO_REGS, NULL);
     if (drain && address == drain)
-      qemu_plugin_register_vcpu_insn_exec_cb(insn, at_drain, QEMU_PLUGIN_CB_NO_REGS, NULL);
+      qemu_plugin_register_vcpu_insn_exec_cb(insn, at_drain, QEMU_PLUGIN_CB_NO_REGS,
+                                             NULL);
   }
   qemu_plugin_register_vcpu_tb_exec_cb(tb, executed, QEMU_PLUGIN_CB_NO_REGS, b);
 }
