@@ -7,7 +7,8 @@
    once as the game's blits go (SDL_UpperBlit), once through SDL's own
    software blit (SDL_SoftBlit, which runs SDL's pixel-by-pixel blit) with
    the same clipping, and the two screens must match, every pixel.  The
-   cases: pictures 1 to 9 pixels wide, starting on a word or half a word
+   cases: pictures 1 to 9 pixels wide, and 17 and 33 for the longer
+   loops, starting on a word or half a word
    into one, rows that change alignment from one to the next; rows all
    key, none key, alternating and at random; every clipped side; alpha
    none, 0, 128, 150, 200 and 255; black and another colour as the key.
@@ -21,7 +22,7 @@
 #include "SDL_blit.h"
 #include "SDL_pixels_c.h"
 
-#define SCREEN_W 24
+#define SCREEN_W 40
 #define SCREEN_H 12
 
 static int failures, cases;
@@ -142,7 +143,7 @@ struct place {
 };
 
 static void plain_and_clipped(void) {
-  static const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  static const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 33};
   static const int heights[] = {1, 3};
   static const Uint16 keys[] = {0x0000, 0xF81F};
   static const struct {
@@ -163,7 +164,7 @@ static void plain_and_clipped(void) {
                                         {"clipped top", 6, -1},
                                         {"clipped bottom", 7, SCREEN_H - 1},
                                         {"clipped on all sides", -1, -1}};
-  static Uint16 buffer[(9 + 2) * 3 + 8];
+  static Uint16 buffer[(33 + 2) * 3 + 8];
   SDL_Surface *tuned = screen565(), *own = screen565();
   size_t wi, hi, ki, ai, pi;
   int odd, oddpitch, rows, sx;
