@@ -9,11 +9,12 @@
 # ti925t), with SDL's dummy video and sound drivers, the clock standing
 # still at one moment (libfaketime), so that the game seeds its random
 # generator alike every time, and the buttons a fixed walk, frame by frame,
-# through the stand-in for the button device, and prints the median, the 95th percentile and the
-# worst instructions of a frame of play: all of them, and split into the
-# drawing (SDL's video code), the game's code (main.o), the rest of the
-# main thread (the C library, SDL's events, ...) and the sound thread;
-# then which functions take most, the blits' shares, and, last,
+# through the stand-in for the button device; and prints the median, the
+# 95th percentile and the worst instructions of a frame of play: all of
+# them, and split into the drawing (SDL's video code), the game's code
+# (main.o), the rest of the main thread (the C library, SDL's events, ...)
+# and the sound thread; then which functions take most (the blits among
+# them), and, last,
 #
 #   median M, p95 P, worst W instructions per play frame
 #
@@ -31,8 +32,9 @@ cd "$top"
 . tools/staticlib.sh
 
 frames=${1:-900}
-[[ $frames =~ ^[0-9]+$ ]] && [ "$frames" -ge 50 ] ||
+if ! [[ $frames =~ ^[0-9]+$ ]] || [ "$frames" -lt 50 ]; then
   arm_die "FRAMES must be a number of frames of play, 50 or more (usage: $0 [FRAMES])"
+fi
 # The clock stands still at this moment: the game seeds its random
 # generator from it, and its frames wait 80 ms each all the same.
 clock="2023-11-14 22:13:20"
@@ -56,8 +58,9 @@ cmake --build --preset handheld -j "$(nproc 2>/dev/null || echo 2)" >"$top/build
 program=$top/build-arm/handheld/handheld/static/blobmaze
 game_object=$top/build-handheld/main.o
 sdl_objects=$top/build-arm/handheld/handheld/static/CMakeFiles/SDL.dir
-[ -x "$program" ] && [ -e "$game_object" ] && [ -d "$sdl_objects" ] ||
-  arm_die "the build left no $program, $game_object or $sdl_objects"
+for made in "$program" "$game_object" "$sdl_objects"; do
+  [ -e "$made" ] || arm_die "the build left no $made"
+done
 
 arm_say "the plugin"
 mkdir -p "$bench/qemu"
@@ -69,8 +72,9 @@ if [ ! -e "$bench/qemu-plugin.h" ]; then
     { tail -n 20 "$bench/qemu-source.log"; arm_die "apt-get source qemu failed"; }
   tarball=$(compgen -G "$bench/qemu/qemu_*.orig.tar.*" | head -1) ||
     arm_die "no qemu source tarball in $bench/qemu"
-  tar xf "$tarball" -O --wildcards '*/include/qemu/qemu-plugin.h' >"$bench/qemu-plugin.h.new" &&
-    [ -s "$bench/qemu-plugin.h.new" ] || arm_die "no qemu-plugin.h in $tarball"
+  tar xf "$tarball" -O --wildcards '*/include/qemu/qemu-plugin.h' >"$bench/qemu-plugin.h.new" ||
+    arm_die "no qemu-plugin.h in $tarball"
+  [ -s "$bench/qemu-plugin.h.new" ] || arm_die "no qemu-plugin.h in $tarball"
   mv "$bench/qemu-plugin.h.new" "$bench/qemu-plugin.h"
   rm -f "$bench"/qemu/qemu_*
 fi
@@ -85,7 +89,9 @@ nm_defined "$game_object" | sort -u >"$bench/game.names"
 find "$sdl_objects" -path '*/video/*' \( -name '*.obj' -o -name '*.o' \) -print0 | xargs -0 -r arm-none-eabi-nm \
   --defined-only 2>/dev/null | awk 'NF == 3 && $2 ~ /^[tTwW]$/ {print $3}' | sort -u \
   >"$bench/drawing.names"
-[ -s "$bench/game.names" ] && [ -s "$bench/drawing.names" ] || arm_die "no symbols in the objects"
+for names in game drawing; do
+  [ -s "$bench/$names.names" ] || arm_die "no symbols in the objects ($names)"
+done
 arm-none-eabi-nm -S --defined-only "$program" | awk -v game="$bench/game.names" \
   -v drawing="$bench/drawing.names" '
   BEGIN {
