@@ -51,115 +51,103 @@
 
 static u32 pseudo_palette[16];
 
-static int handheld_fb_check_var(struct fb_var_screeninfo *var, struct fb_info *info)
-{
-	u32 yres_virtual = var->yres_virtual;
+static int handheld_fb_check_var(struct fb_var_screeninfo *var, struct fb_info *info) {
+  u32 yres_virtual = var->yres_virtual;
 
-	/* The mode is the screen's; the virtual height whatever was asked. */
-	*var = info->var;
-	var->yres_virtual = max_t(u32, yres_virtual, HEIGHT);
-	return 0;
+  /* The mode is the screen's; the virtual height whatever was asked. */
+  *var = info->var;
+  var->yres_virtual = max_t(u32, yres_virtual, HEIGHT);
+  return 0;
 }
 
-static int handheld_fb_set_par(struct fb_info *info)
-{
-	return 0;
-}
+static int handheld_fb_set_par(struct fb_info *info) { return 0; }
 
-static int handheld_fb_pan_display(struct fb_var_screeninfo *var, struct fb_info *info)
-{
-	return 0;
+static int handheld_fb_pan_display(struct fb_var_screeninfo *var, struct fb_info *info) {
+  return 0;
 }
 
 static int handheld_fb_setcolreg(unsigned int regno, unsigned int red, unsigned int green,
-				 unsigned int blue, unsigned int transp, struct fb_info *info)
-{
-	if (regno >= ARRAY_SIZE(pseudo_palette))
-		return -EINVAL;
-	pseudo_palette[regno] = (red >> 11) << 11 | (green >> 10) << 5 | blue >> 11;
-	return 0;
+                                 unsigned int blue, unsigned int transp,
+                                 struct fb_info *info) {
+  if (regno >= ARRAY_SIZE(pseudo_palette)) return -EINVAL;
+  pseudo_palette[regno] = (red >> 11) << 11 | (green >> 10) << 5 | blue >> 11;
+  return 0;
 }
 
 static const struct fb_ops handheld_fb_ops = {
-	.owner = THIS_MODULE,
-	.fb_check_var = handheld_fb_check_var,
-	.fb_set_par = handheld_fb_set_par,
-	.fb_pan_display = handheld_fb_pan_display,
-	.fb_setcolreg = handheld_fb_setcolreg,
-	.fb_fillrect = cfb_fillrect,
-	.fb_copyarea = cfb_copyarea,
-	.fb_imageblit = cfb_imageblit,
+    .owner = THIS_MODULE,
+    .fb_check_var = handheld_fb_check_var,
+    .fb_set_par = handheld_fb_set_par,
+    .fb_pan_display = handheld_fb_pan_display,
+    .fb_setcolreg = handheld_fb_setcolreg,
+    .fb_fillrect = cfb_fillrect,
+    .fb_copyarea = cfb_copyarea,
+    .fb_imageblit = cfb_imageblit,
 };
 
-static int __init handheld_fb_init(void)
-{
-	struct device_node *node;
-	void __iomem *regs;
-	struct fb_info *info;
-	void *pixels;
-	int err;
+static int __init handheld_fb_init(void) {
+  struct device_node *node;
+  void __iomem *regs;
+  struct fb_info *info;
+  void *pixels;
+  int err;
 
-	node = of_find_compatible_node(NULL, NULL, "arm,pl110");
-	if (!node)
-		return -ENODEV;
-	regs = of_iomap(node, 0);
-	of_node_put(node);
-	if (!regs)
-		return -ENOMEM;
-	pixels = alloc_pages_exact(PAGE_BYTES, GFP_KERNEL | __GFP_ZERO);
-	info = framebuffer_alloc(0, NULL);
-	if (!pixels || !info) {
-		err = -ENOMEM;
-		goto fail;
-	}
+  node = of_find_compatible_node(NULL, NULL, "arm,pl110");
+  if (!node) return -ENODEV;
+  regs = of_iomap(node, 0);
+  of_node_put(node);
+  if (!regs) return -ENOMEM;
+  pixels = alloc_pages_exact(PAGE_BYTES, GFP_KERNEL | __GFP_ZERO);
+  info = framebuffer_alloc(0, NULL);
+  if (!pixels || !info) {
+    err = -ENOMEM;
+    goto fail;
+  }
 
-	strscpy(info->fix.id, "handheld", sizeof(info->fix.id));
-	info->fix.type = FB_TYPE_PACKED_PIXELS;
-	info->fix.visual = FB_VISUAL_TRUECOLOR;
-	info->fix.line_length = WIDTH * 2;
-	info->fix.smem_start = virt_to_phys(pixels);
-	info->fix.smem_len = PAGE_BYTES;
-	info->fix.ypanstep = 1;
-	info->var.xres = WIDTH;
-	info->var.yres = HEIGHT;
-	info->var.xres_virtual = WIDTH;
-	info->var.yres_virtual = HEIGHT;
-	info->var.bits_per_pixel = 16;
-	info->var.red = (struct fb_bitfield){ .offset = 11, .length = 5 };
-	info->var.green = (struct fb_bitfield){ .offset = 5, .length = 6 };
-	info->var.blue = (struct fb_bitfield){ .offset = 0, .length = 5 };
-	info->var.activate = FB_ACTIVATE_NOW;
-	info->var.height = -1;
-	info->var.width = -1;
-	info->var.vmode = FB_VMODE_NONINTERLACED;
-	info->screen_base = (char __iomem *)pixels;
-	info->screen_size = PAGE_BYTES;
-	info->pseudo_palette = pseudo_palette;
-	info->fbops = &handheld_fb_ops;
-	info->flags = FBINFO_DEFAULT;
+  strscpy(info->fix.id, "handheld", sizeof(info->fix.id));
+  info->fix.type = FB_TYPE_PACKED_PIXELS;
+  info->fix.visual = FB_VISUAL_TRUECOLOR;
+  info->fix.line_length = WIDTH * 2;
+  info->fix.smem_start = virt_to_phys(pixels);
+  info->fix.smem_len = PAGE_BYTES;
+  info->fix.ypanstep = 1;
+  info->var.xres = WIDTH;
+  info->var.yres = HEIGHT;
+  info->var.xres_virtual = WIDTH;
+  info->var.yres_virtual = HEIGHT;
+  info->var.bits_per_pixel = 16;
+  info->var.red = (struct fb_bitfield){.offset = 11, .length = 5};
+  info->var.green = (struct fb_bitfield){.offset = 5, .length = 6};
+  info->var.blue = (struct fb_bitfield){.offset = 0, .length = 5};
+  info->var.activate = FB_ACTIVATE_NOW;
+  info->var.height = -1;
+  info->var.width = -1;
+  info->var.vmode = FB_VMODE_NONINTERLACED;
+  info->screen_base = (char __iomem *)pixels;
+  info->screen_size = PAGE_BYTES;
+  info->pseudo_palette = pseudo_palette;
+  info->fbops = &handheld_fb_ops;
+  info->flags = FBINFO_DEFAULT;
 
-	/* 320 pixels a line (in sixteens, less one), 240 lines, 16-bit 565. */
-	writel(((WIDTH / 16) - 1) << 2, regs + CLCD_TIM0);
-	writel(HEIGHT - 1, regs + CLCD_TIM1);
-	writel(0, regs + CLCD_TIM2);
-	writel(0, regs + CLCD_TIM3);
-	writel(virt_to_phys(pixels), regs + CLCD_UPBASE);
-	writel(0, regs + CLCD_IENB);
-	writel(CNTL_LCDEN | CNTL_BPP16_565 | CNTL_TFT | CNTL_PWR, regs + CLCD_CNTL);
+  /* 320 pixels a line (in sixteens, less one), 240 lines, 16-bit 565. */
+  writel(((WIDTH / 16) - 1) << 2, regs + CLCD_TIM0);
+  writel(HEIGHT - 1, regs + CLCD_TIM1);
+  writel(0, regs + CLCD_TIM2);
+  writel(0, regs + CLCD_TIM3);
+  writel(virt_to_phys(pixels), regs + CLCD_UPBASE);
+  writel(0, regs + CLCD_IENB);
+  writel(CNTL_LCDEN | CNTL_BPP16_565 | CNTL_TFT | CNTL_PWR, regs + CLCD_CNTL);
 
-	err = register_framebuffer(info);
-	if (err)
-		goto fail;
-	pr_info("handheld-fb: %dx%d, 16 bits, one page of %d bytes at %pa\n", WIDTH, HEIGHT,
-		PAGE_BYTES, &info->fix.smem_start);
-	return 0;
+  err = register_framebuffer(info);
+  if (err) goto fail;
+  pr_info("handheld-fb: %dx%d, 16 bits, one page of %d bytes at %pa\n", WIDTH, HEIGHT,
+          PAGE_BYTES, &info->fix.smem_start);
+  return 0;
 
 fail:
-	if (info)
-		framebuffer_release(info);
-	if (pixels)
-		free_pages_exact(pixels, PAGE_BYTES);
-	iounmap(regs);
-	return err;
+  if (info) framebuffer_release(info);
+  if (pixels) free_pages_exact(pixels, PAGE_BYTES);
+  iounmap(regs);
+  return err;
 }
 device_initcall(handheld_fb_init);

@@ -43,89 +43,80 @@ static u32 held;
 static s64 read_times[READS_KEPT];
 static unsigned int reads_first, reads_count;
 
-static ssize_t keys_read(struct file *file, char __user *buffer, size_t length, loff_t *offset)
-{
-	u32 word;
+static ssize_t keys_read(struct file *file, char __user *buffer, size_t length,
+                         loff_t *offset) {
+  u32 word;
 
-	spin_lock(&keys_lock);
-	word = held | STRAY_BITS;
-	read_times[(reads_first + reads_count) % READS_KEPT] = ktime_to_us(ktime_get());
-	if (reads_count < READS_KEPT)
-		reads_count++;
-	else
-		reads_first = (reads_first + 1) % READS_KEPT;
-	spin_unlock(&keys_lock);
-	if (copy_to_user(buffer, &word, min_t(size_t, length, sizeof(word))))
-		return -EFAULT;
-	return length;
+  spin_lock(&keys_lock);
+  word = held | STRAY_BITS;
+  read_times[(reads_first + reads_count) % READS_KEPT] = ktime_to_us(ktime_get());
+  if (reads_count < READS_KEPT)
+    reads_count++;
+  else
+    reads_first = (reads_first + 1) % READS_KEPT;
+  spin_unlock(&keys_lock);
+  if (copy_to_user(buffer, &word, min_t(size_t, length, sizeof(word)))) return -EFAULT;
+  return length;
 }
 
 static ssize_t keys_write(struct file *file, const char __user *buffer, size_t length,
-			  loff_t *offset)
-{
-	u32 word;
+                          loff_t *offset) {
+  u32 word;
 
-	if (length != sizeof(word))
-		return -EINVAL;
-	if (copy_from_user(&word, buffer, sizeof(word)))
-		return -EFAULT;
-	spin_lock(&keys_lock);
-	held = le32_to_cpu(word) & BUTTON_BITS;
-	spin_unlock(&keys_lock);
-	return length;
+  if (length != sizeof(word)) return -EINVAL;
+  if (copy_from_user(&word, buffer, sizeof(word))) return -EFAULT;
+  spin_lock(&keys_lock);
+  held = le32_to_cpu(word) & BUTTON_BITS;
+  spin_unlock(&keys_lock);
+  return length;
 }
 
 static const struct file_operations keys_fops = {
-	.owner = THIS_MODULE,
-	.read = keys_read,
-	.write = keys_write,
-	.llseek = noop_llseek,
+    .owner = THIS_MODULE,
+    .read = keys_read,
+    .write = keys_write,
+    .llseek = noop_llseek,
 };
 
-static int reads_show(struct seq_file *file, void *unused)
-{
-	static DEFINE_MUTEX(times_lock);
-	static s64 times[READS_KEPT];
-	unsigned int i, count;
+static int reads_show(struct seq_file *file, void *unused) {
+  static DEFINE_MUTEX(times_lock);
+  static s64 times[READS_KEPT];
+  unsigned int i, count;
 
-	mutex_lock(&times_lock);
-	spin_lock(&keys_lock);
-	count = reads_count;
-	for (i = 0; i < count; i++)
-		times[i] = read_times[(reads_first + i) % READS_KEPT];
-	reads_first = 0;
-	reads_count = 0;
-	spin_unlock(&keys_lock);
-	for (i = 0; i < count; i++)
-		seq_printf(file, "%lld\n", times[i]);
-	mutex_unlock(&times_lock);
-	return 0;
+  mutex_lock(&times_lock);
+  spin_lock(&keys_lock);
+  count = reads_count;
+  for (i = 0; i < count; i++) times[i] = read_times[(reads_first + i) % READS_KEPT];
+  reads_first = 0;
+  reads_count = 0;
+  spin_unlock(&keys_lock);
+  for (i = 0; i < count; i++) seq_printf(file, "%lld\n", times[i]);
+  mutex_unlock(&times_lock);
+  return 0;
 }
 
 /* Room for every line at once: seq_file shows again into a larger buffer
  * when the first is too small, and the list is gone by then. */
-static int reads_open(struct inode *inode, struct file *file)
-{
-	return single_open_size(file, reads_show, NULL, READS_KEPT * 24);
+static int reads_open(struct inode *inode, struct file *file) {
+  return single_open_size(file, reads_show, NULL, READS_KEPT * 24);
 }
 
 static const struct proc_ops reads_ops = {
-	.proc_open = reads_open,
-	.proc_read = seq_read,
-	.proc_lseek = seq_lseek,
-	.proc_release = single_release,
+    .proc_open = reads_open,
+    .proc_read = seq_read,
+    .proc_lseek = seq_lseek,
+    .proc_release = single_release,
 };
 
-static int __init keys_init(void)
-{
-	int err = register_chrdev(KEY_MAJOR, KEY_NAME, &keys_fops);
+static int __init keys_init(void) {
+  int err = register_chrdev(KEY_MAJOR, KEY_NAME, &keys_fops);
 
-	if (err) {
-		pr_err("handheld-keys: unable to get major %d\n", KEY_MAJOR);
-		return err;
-	}
-	proc_create("handheld-key-reads", 0444, NULL, &reads_ops);
-	pr_info("handheld-keys: /dev/GPIO is major %d\n", KEY_MAJOR);
-	return 0;
+  if (err) {
+    pr_err("handheld-keys: unable to get major %d\n", KEY_MAJOR);
+    return err;
+  }
+  proc_create("handheld-key-reads", 0444, NULL, &reads_ops);
+  pr_info("handheld-keys: /dev/GPIO is major %d\n", KEY_MAJOR);
+  return 0;
 }
 device_initcall(keys_init);
