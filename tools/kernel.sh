@@ -7,9 +7,10 @@
 #       Linux from Debian's linux-source-6.1 for qemu's Versatile PB,
 #       configured from "allnoconfig" with handheld/kernel/config, with the
 #       handheld's stand-in devices of handheld/kernel/drivers/ built in.
-#       HASH covers that configuration, those drivers, this script, the
-#       source package's version and the cross compiler's, so a change to
-#       any of them builds a new kernel.
+#       HASH covers that configuration, those drivers, the way this
+#       script builds them (recipe, below), the source package's version
+#       and the cross compiler's, so a change to any of them builds a new
+#       kernel.
 #   $BLOBMAZE_CACHE/busybox/VERSION/busybox
 #       Debian's busybox-static for armel, the guest's shell.
 #
@@ -25,6 +26,8 @@ cache=${BLOBMAZE_CACHE:-$HOME/.cache/blobmaze}
 source_tar=/usr/src/linux-source-6.1.tar.xz
 cross=arm-linux-gnueabi-
 mode=${1:-build}
+# Change this when the build below changes what it makes.
+recipe="allnoconfig + handheld/kernel/config; drivers/handheld/ built in; zImage, versatile-pb.dtb"
 
 say() { printf '== %s\n' "$*" >&2; }
 die() {
@@ -34,7 +37,8 @@ die() {
 
 kernel_key() {
   {
-    cat "$top/handheld/kernel/config" "$0"
+    echo "$recipe"
+    cat "$top/handheld/kernel/config"
     (cd "$top/handheld/kernel/drivers" && for f in *; do echo "== $f" && cat "$f"; done)
     dpkg-query -W -f '${Version}\n' linux-source-6.1 2>/dev/null || echo "no source package"
     "${cross}gcc" --version 2>/dev/null | head -1 || echo "no cross compiler"
@@ -104,6 +108,8 @@ if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; the
   rm -rf "$build"
   mkdir -p "$build"
   trap 'rm -rf "$build"' EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
   tar -xJf "$source_tar" -C "$build" --strip-components=1
   src=$build
   # The stand-in devices, built in.
