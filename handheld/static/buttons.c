@@ -1,13 +1,17 @@
 /* The handheld's built-in controls as SDL joystick 0, ahead of whatever
    SDL's Linux joystick driver finds (USB pads), which come after.
 
-   The controls are a character device, /dev/GPIO: every read of four
-   bytes gives the buttons held now, one bit each, in the numbering the
-   game's buttons use (0 up, 1 up-left, 2 left, 3 down-left, 4 down,
-   5 down-right, 6 right, 7 up-right, 8 start, 9 select, 10 L, 11 R,
-   12 A, 13 B, 14 X, 15 Y, 22 volume down, 23 volume up, 27 the stick's
-   push).  Each bit is reported as the button of its number; the game's
-   sound switch, button 113, is the Y button as well.
+   The controls are a character device, /dev/GPIO (mmsp2-key.c in the
+   handheld maker's 2.4 kernel): every read of four bytes gives the
+   buttons held now, one bit each, 1 for held: bits 0-7 the stick's eight
+   directions, 8-15 the buttons, 16 volume up, 17 volume down, 18 the
+   stick's push.  The bits above stay 1 whatever is held (on the first
+   model the driver widens an inverted byte to a long), so they are no
+   buttons.  Which bit is which button number is the maker's SDL 1.2.9
+   (its joystick/linux/SDL_sysjoystick.c): bit n is button n, but for
+   buttons 14 and 15, which it reads from bits 15 and 14.  Button 15, the
+   Y button, is the game's sound switch, button 113, as well; the volume
+   buttons also set the sound's volume (volume.c).
 
    BLOBMAZE_BUTTON_DEVICE names another file to read in its place (the
    tests' stand-in). */
@@ -20,6 +24,9 @@
 #include "SDL_config.h"
 #include "SDL_events.h"
 #include "SDL_joystick.h"
+#include "SDL_timer.h"
+#include "controls.h"
+#include "volume.h"
 
 /* SDL's Linux joystick driver, built with these names (CMakeLists.txt). */
 int LINUX_JoystickInit(void);
@@ -30,13 +37,19 @@ void LINUX_JoystickClose(SDL_Joystick *joystick);
 void LINUX_JoystickQuit(void);
 
 #define BUTTON_DEVICE "/dev/GPIO"
-#define SOUND_BUTTON 113
-#define Y_BIT 15
-#define BUTTONS (SOUND_BUTTON + 1)
+#define BUTTONS (HANDHELD_SOUND_BUTTON + 1)
+
+int handheld_button_held(unsigned long word, int button) {
+  if (button == HANDHELD_SOUND_BUTTON) button = HANDHELD_Y_BUTTON;
+  if (button == 14) return (int)(word >> 15 & 1);
+  if (button == 15) return (int)(word >> 14 & 1);
+  if (button < 0 || button >= HANDHELD_DEVICE_BUTTONS) return 0;
+  return (int)(word >> button & 1);
+}
 
 static int device = -1;        /* the controls, or -1: none */
 static SDL_Joystick *controls; /* joystick 0 while open */
-static Uint32 held;            /* the bits of the last read */
+static unsigned long held;     /* the word of the last read */
 
 static int others(void) { return device >= 0 ? 1 : 0; }
 
@@ -44,6 +57,8 @@ int SDL_SYS_JoystickInit(void) {
   const char *path = getenv("BLOBMAZE_BUTTON_DEVICE");
   int found;
   device = open(path && *path ? path : BUTTON_DEVICE, O_RDONLY | O_NONBLOCK);
+  /* Not for the menu, which the game starts when the player quits. */
+  if (device >= 0) fcntl(device, F_SETFD, FD_CLOEXEC);
   found = LINUX_JoystickInit();
   if (found < 0) found = 0;
   return found + others();
@@ -76,8 +91,9 @@ static void report(SDL_Joystick *joystick, int button, int down) {
 }
 
 void SDL_SYS_JoystickUpdate(SDL_Joystick *joystick) {
-  Uint32 now;
-  int bit;
+  unsigned long now = 0;
+  Uint32 word;
+  int button;
   if (joystick != controls) {
     LINUX_JoystickUpdate(joystick);
     return;
@@ -85,9 +101,18 @@ void SDL_SYS_JoystickUpdate(SDL_Joystick *joystick) {
   /* The device answers every read with the buttons held now; a plain
      file (the stand-in) is read from its start again. */
   lseek(device, 0, SEEK_SET);
-  if (read(device, &now, sizeof now) != sizeof now || now == held) return;
-  for (bit = 0; bit < 32; bit++) report(joystick, bit, now >> bit & 1);
-  report(joystick, SOUND_BUTTON, now >> Y_BIT & 1);
+  if (read(device, &word, sizeof word) == sizeof word)
+    now = word;
+  else
+    now = held;
+  handheld_volume_buttons(handheld_button_held(now, HANDHELD_VOLUME_UP),
+                          handheld_button_held(now, HANDHELD_VOLUME_DOWN),
+                          SDL_GetTicks());
+  if (now == held) return;
+  for (button = 0; button < HANDHELD_DEVICE_BUTTONS; button++)
+    report(joystick, button, handheld_button_held(now, button));
+  report(joystick, HANDHELD_SOUND_BUTTON,
+         handheld_button_held(now, HANDHELD_SOUND_BUTTON));
   held = now;
 }
 

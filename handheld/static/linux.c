@@ -334,6 +334,11 @@ int getpid(void) { return sys_getpid(); }
 uid_t geteuid(void) { return sys_geteuid(); }
 int _getpid(void) { return getpid(); }
 int kill(int pid, int sig) { return answer(sys_kill(pid, sig)); }
+void sync(void) { sys_sync(); }
+int flock(int fd, int operation) { return answer(sys_flock(fd, operation)); }
+int fsync(int fd) { return answer(sys_fsync(fd)); }
+int rename(const char *from, const char *to) { return answer(sys_rename(from, to)); }
+int _rename(const char *from, const char *to) { return rename(from, to); }
 int _kill(int pid, int sig) { return kill(pid, sig); }
 int raise(int sig) { return kill(getpid(), sig); }
 

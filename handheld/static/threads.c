@@ -82,7 +82,8 @@ int handheld_thread_start(void (*run)(void *), void *arg) {
 
 void handheld_thread_wait(int i) {
   if (i < 1 || i > MAX_THREADS || !threads[i].stack) return;
-  while (!threads[i].done) handheld_yield();
+  int tries = 0;
+  while (!threads[i].done) handheld_yield(tries++);
   free(threads[i].stack);
   threads[i].stack = NULL;
 }
@@ -93,11 +94,18 @@ void handheld_threads_end(void) {
     if (threads[i].stack && !threads[i].done) sys_kill(threads[i].id, 9);
 }
 
-void handheld_yield(void) {
-  // A short sleep rather than sched_yield alone: the other thread may be
-  // of lower priority, or on qemu's host thread far away.
-  struct timespec pause = {0, 1000000};
-  sys_nanosleep(&pause, NULL);
+void handheld_yield(int tries) {
+  // The handheld has one processor and a kernel of 100 ticks a second,
+  // whose shortest sleep is 10 to 20 ms: a lock is held for far less, and
+  // giving the processor to its holder is what lets it go.  Only a wait
+  // that goes on (a thread of lower priority, or one on qemu's host thread
+  // far away) sleeps between its tries.
+  if (tries < HANDHELD_YIELDS) {
+    sys_sched_yield();
+  } else {
+    struct timespec pause = {0, 1000000};
+    sys_nanosleep(&pause, NULL);
+  }
 }
 
 // swp: ARMv4T's one atomic instruction.
@@ -123,7 +131,8 @@ int handheld_trylock(struct handheld_lock *lock) {
 }
 
 void handheld_lock(struct handheld_lock *lock) {
-  while (!handheld_trylock(lock)) handheld_yield();
+  int tries = 0;
+  while (!handheld_trylock(lock)) handheld_yield(tries++);
 }
 
 void handheld_unlock(struct handheld_lock *lock) {

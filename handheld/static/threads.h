@@ -31,8 +31,11 @@ void handheld_thread_wait(int thread);
 // own first, so this is for a program that ends in the middle.
 void handheld_threads_end(void);
 
-// Gives the processor to another thread for a moment.
-void handheld_yield(void);
+// Gives the processor to another thread for a moment, on the given try
+// of a wait (from 0): the first HANDHELD_YIELDS tries give it up at once,
+// the rest sleep a little.
+#define HANDHELD_YIELDS 200
+void handheld_yield(int tries);
 
 #ifdef __cplusplus
 }

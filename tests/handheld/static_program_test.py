@@ -128,6 +128,16 @@ def scripted_game(work):
         fail("the start screen was not reached: " + game.output()[-2000:])
         return
     time.sleep(1)
+    # Resting while it waits: a look at the buttons (one lseek on the
+    # stand-in each) every 10 ms or so, not as fast as it can.
+    with open(game.log, errors="replace") as f:
+        f.seek(0, os.SEEK_END)
+        looked = time.time()
+        time.sleep(1)
+        looks = f.read().count("lseek(")
+        looked = time.time() - looked
+    if not 0 < looks <= 110 * looked:
+        fail("%d looks at the buttons in %.1f s on the start screen" % (looks, looked))
     before_start = os.path.getsize(game.sound) if os.path.exists(game.sound) else 0
     game.press(START)
     time.sleep(0.5)
@@ -155,8 +165,47 @@ def scripted_game(work):
         return
     if sound.find(wanted[:4096], 0, before_start + 4096) >= 0:
         fail("the blob sound came before start was pressed")
+    handover(game)
+    scores(work)
     print("PASS: a scripted game through the stand-in buttons: start, walk, eat a blob"
-          " (its sound at byte %d of %d written), quit" % (where, len(sound)))
+          " (its sound at byte %d of %d written), quit; on the start screen %d looks at"
+          " the buttons in %.1f s; the score in the table; the devices closed on exec and"
+          " the card synced before the menu" % (where, len(sound), looks, looked))
+
+
+def handover(game):
+    """Quit in play starts the menu (which is not there): first the game's
+    devices closed on exec, then the card synced."""
+    with open(game.log, errors="replace") as f:
+        log = f.read()
+    execve = log.find('execve("/usr/gp2x/gp2xmenu"')
+    if execve < 0:
+        fail("no execve of the menu after quit")
+        return
+    before = log[:execve]
+    last_setfd = before.rfind("fcntl")
+    if before.rfind("sync(") < 0 or last_setfd < 0 or before.rfind("sync(") < last_setfd:
+        fail("the menu was started without descriptors closed on exec and a sync before")
+
+
+def scores(work):
+    """The game's score, entered in the table beside it, whole."""
+    path = os.path.join(work, "scores")
+    try:
+        with open(path) as f:
+            lines = f.read().split("\n")
+    except FileNotFoundError:
+        fail("no table of best scores in the game's folder after a game with a score")
+        return
+    if lines[0] != "blobmaze scores 1" or len(lines) != 3 or lines[2] != "":
+        fail("the table of best scores is not one score: %r" % lines)
+        return
+    points, _, date = lines[1].partition(" ")
+    if not points.isdigit() or int(points) <= 0 or len(date) != 10:
+        fail("the table's score is no score: %r" % lines[1])
+    if os.path.exists(path + ".new"):
+        fail("the table's new file was left behind")
+    os.remove(path)
 
 
 def sigterms(work, times):

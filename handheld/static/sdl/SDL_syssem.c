@@ -1,6 +1,6 @@
 /* SDL's semaphores on the handheld: a count under a swp lock, waited on
-   by short sleeps.  SDL's generic mutexes and condition variables are
-   built on these. */
+   by giving the processor to the holder (threads.h).  SDL's generic
+   mutexes and condition variables are built on these. */
 #include "SDL_config.h"
 #include "SDL_thread.h"
 #include "SDL_timer.h"
@@ -40,10 +40,10 @@ int SDL_SemTryWait(SDL_sem *sem) {
 
 int SDL_SemWaitTimeout(SDL_sem *sem, Uint32 timeout) {
   Uint32 start = SDL_GetTicks();
-  int result;
+  int result, tries = 0;
   while ((result = SDL_SemTryWait(sem)) == SDL_MUTEX_TIMEDOUT) {
     if (timeout != SDL_MUTEX_MAXWAIT && SDL_GetTicks() - start >= timeout) break;
-    handheld_yield();
+    handheld_yield(tries++);
   }
   return result;
 }

@@ -1,0 +1,23 @@
+// Waiting on a kernel of 100 ticks a second (pace.c).
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Returns after ms milliseconds, never before, and as close after as the
+// machine allows.
+void handheld_delay(unsigned ms);
+
+// The sleep to ask the kernel for, in microseconds (0: none), to wake no
+// later than left microseconds from now, given how late its sleeps have
+// woken lately.
+long handheld_sleep_for(long left_us, long late_us);
+
+// How late the sleeps have woken lately, after one that woke late_us
+// after the time asked: the latest of them, forgotten a little at a time.
+long handheld_lateness(long lately_us, long late_us);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,174 @@
+/* The handheld program's own layer, on qemu's ARMv4T model: the button
+   device's words as the game's buttons, the volume's steps and their
+   repeat, and waits on the frame's pace.  Prints each failure; exits 1
+   on any. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/time.h>
+
+#include "controls.h"
+#include "pace.h"
+#include "volume.h"
+
+static int failures;
+
+#define CHECK(cond, ...)            \
+  do {                              \
+    if (!(cond)) {                  \
+      printf("FAIL: " __VA_ARGS__); \
+      printf("\n");                 \
+      failures++;                   \
+    }                               \
+  } while (0)
+
+/* The bits above 18 that the first model's driver leaves set. */
+#define STRAY 0xfff80000UL
+
+static void buttons(void) {
+  static const struct {
+    const char *what;
+    unsigned long word;
+    int held[8]; /* the buttons held, ending at -1 */
+  } cases[] = {
+      {"nothing", 0, {-1}},
+      {"nothing, with the stray bits", STRAY, {-1}},
+      {"every bit set", 0xffffffffUL, {-1}},
+      {"up", 1UL << 0, {0, -1}},
+      {"up-left is its own direction", 1UL << 1, {1, -1}},
+      {"right and down, with the stray bits", STRAY | 1UL << 6 | 1UL << 4, {4, 6, -1}},
+      {"start", 1UL << 8, {8, -1}},
+      {"select", STRAY | 1UL << 9, {9, -1}},
+      {"bit 15 is button 14", 1UL << 15, {14, -1}},
+      {"bit 14 is button 15, Y, and the sound switch", 1UL << 14, {15, 113, -1}},
+      {"volume up", STRAY | 1UL << 16, {16, -1}},
+      {"volume down", 1UL << 17, {17, -1}},
+      {"the stick's push", 1UL << 18, {18, -1}},
+      {"a stray bit alone", 1UL << 19, {-1}},
+      {"bit 22, once read for volume, is none", 1UL << 22, {-1}},
+      {"bit 27, once read for the push, is none", 1UL << 27, {-1}},
+  };
+  size_t i;
+  int button, k;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    int want[128] = {0};
+    int all = cases[i].word == 0xffffffffUL;
+    for (k = 0; cases[i].held[k] >= 0; k++) want[cases[i].held[k]] = 1;
+    for (button = -1; button < 128; button++) {
+      int expected = button < 0 ? 0
+                     : all      ? button < HANDHELD_DEVICE_BUTTONS || button == 113
+                                : want[button];
+      CHECK(handheld_button_held(cases[i].word, button) == expected,
+            "buttons, %s (0x%08lx): button %d %s", cases[i].what, cases[i].word, button,
+            expected ? "not held" : "held");
+    }
+  }
+}
+
+static void volume_steps(void) {
+  static const struct {
+    int level, direction, next;
+  } cases[] = {
+      {0, 1, 10},    {50, 1, 60},   {55, 1, 60},  {95, 1, 100}, {100, 1, 100},
+      {100, -1, 90}, {60, -1, 50},  {55, -1, 50}, {5, -1, 0},   {0, -1, 0},
+      {-3, 1, 10},   {130, -1, 90}, {37, 0, 37},
+  };
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    int next = handheld_volume_next(cases[i].level, cases[i].direction);
+    CHECK(next == cases[i].next, "volume from %d by %d: %d, not %d", cases[i].level,
+          cases[i].direction, next, cases[i].next);
+  }
+}
+
+static void volume_repeat(void) {
+  /* One look at the buttons after another: the time, what is held, and
+     the step that must come. */
+  static const struct {
+    unsigned long ms;
+    int up, down, step;
+  } looks[] = {
+      {1000, 0, 0, 0},  {1080, 1, 0, 1},  {1160, 1, 0, 0},  {1579, 1, 0, 0},
+      {1580, 1, 0, 1},  {1700, 1, 0, 0},  {1780, 1, 0, 1},  {1980, 1, 0, 1},
+      {2000, 0, 0, 0},  {2080, 0, 1, -1}, {2160, 1, 1, 0},  {2240, 0, 1, -1},
+      {2320, 0, 1, 0},  {2740, 0, 1, -1}, {5000, 0, 1, -1}, {5080, 0, 1, 0},
+      {5200, 0, 1, -1}, {5280, 0, 0, 0},  {5360, 0, 0, 0},
+  };
+  struct handheld_volume_keys keys = {0, 0};
+  size_t i;
+  for (i = 0; i < sizeof looks / sizeof looks[0]; i++) {
+    int step = handheld_volume_repeat(&keys, looks[i].up, looks[i].down, looks[i].ms);
+    CHECK(step == looks[i].step, "volume repeat at %lu ms (up %d, down %d): %d, not %d",
+          looks[i].ms, looks[i].up, looks[i].down, step, looks[i].step);
+  }
+}
+
+static void sleeps(void) {
+  static const struct {
+    long left, late, ask;
+  } asks[] = {
+      {80000, 20000, 59500}, {80000, 100, 79400}, {20000, 20000, 0},
+      {15000, 20000, 0},     {1000, 0, 500},      {0, 0, 0},
+  };
+  static const struct {
+    long lately, late, next;
+  } lateness[] = {
+      {20000, 25000, 25000},
+      {20000, 100, 19750},
+      {300, 100, 100},
+      {20000, -50, 19750},
+  };
+  size_t i;
+  for (i = 0; i < sizeof asks / sizeof asks[0]; i++) {
+    long ask = handheld_sleep_for(asks[i].left, asks[i].late);
+    CHECK(ask == asks[i].ask, "sleep with %ld us left, %ld late: %ld, not %ld",
+          asks[i].left, asks[i].late, ask, asks[i].ask);
+  }
+  for (i = 0; i < sizeof lateness / sizeof lateness[0]; i++) {
+    long next = handheld_lateness(lateness[i].lately, lateness[i].late);
+    CHECK(next == lateness[i].next, "lateness %ld after %ld: %ld, not %ld",
+          lateness[i].lately, lateness[i].late, next, lateness[i].next);
+  }
+}
+
+static long long now_us(void) {
+  struct timeval tv;
+  gettimeofday(&tv, NULL);
+  return (long long)tv.tv_sec * 1000000 + tv.tv_usec;
+}
+
+static int by_value(const void *a, const void *b) {
+  long x = *(const long *)a, y = *(const long *)b;
+  return x < y ? -1 : x > y;
+}
+
+/* Waits of 80 ms as the game's frames make them: none shorter.  How
+   close after they end is the kernel's and the machine's (on a shared
+   machine under qemu, the process waits its turn): it is printed, and
+   measured on a kernel of 100 ticks a second by the real kernel's test. */
+static void frame_waits(void) {
+  enum { N = 25 };
+  long took[N];
+  int i;
+  for (i = 0; i < N; i++) {
+    long long start = now_us();
+    handheld_delay(80);
+    took[i] = (long)(now_us() - start);
+    CHECK(took[i] >= 80000, "a wait of 80 ms took %ld us", took[i]);
+  }
+  qsort(took, N, sizeof took[0], by_value);
+  printf("waits of 80 ms: %ld to %ld us, %ld in the middle\n", took[0], took[N - 1],
+         took[N / 2]);
+}
+
+int main(void) {
+  buttons();
+  volume_steps();
+  volume_repeat();
+  sleeps();
+  frame_waits();
+  if (failures)
+    printf("%d failed\n", failures);
+  else
+    printf("all passed\n");
+  return failures ? 1 : 0;
+}
