@@ -102,42 +102,48 @@ fi
 
 if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; then
   [ -e "$source_tar" ] || die "no $source_tar (Debian: linux-source-6.1)"
-  say "the kernel, into $kernel_dir (cold: unpack the source, then build)"
+  say "the kernel, into $kernel_dir"
   started=$(date +%s)
-  build=$kernel_dir.build.$$
-  rm -rf "$build"
-  mkdir -p "$build"
-  trap 'rm -rf "$build"' EXIT
-  trap 'exit 143' TERM
-  trap 'exit 130' INT
-  tar -xJf "$source_tar" -C "$build" --strip-components=1
-  src=$build
+  # The source, unpacked once for its package's version; each
+  # configuration builds in a folder of its own beside it (O=), kept when
+  # a build fails so that the next run goes on from there.
+  version=$(dpkg-query -W -f '${Version}' linux-source-6.1)
+  src=$cache/kernel/linux-$version
+  if [ ! -e "$src/.unpacked" ]; then
+    rm -rf "$src"
+    mkdir -p "$src"
+    tar -xJf "$source_tar" -C "$src" --strip-components=1
+    echo 'obj-y += handheld/' >>"$src/drivers/Makefile"
+    touch "$src/.unpacked"
+  fi
   # The stand-in devices, built in.
+  rm -rf "$src/drivers/handheld"
   mkdir "$src/drivers/handheld"
   cp "$top"/handheld/kernel/drivers/* "$src/drivers/handheld/"
-  echo 'obj-y += handheld/' >>"$src/drivers/Makefile"
-  kmake() { make -C "$src" ARCH=arm CROSS_COMPILE="$cross" -j "$(nproc)" "$@"; }
+  build=$kernel_dir.build
+  mkdir -p "$build"
+  kmake() { make -C "$src" O="$build" ARCH=arm CROSS_COMPILE="$cross" -j "$(nproc)" "$@"; }
   KCONFIG_ALLCONFIG=$top/handheld/kernel/config kmake allnoconfig >"$build/config.log" 2>&1 ||
     { cat "$build/config.log"; die "allnoconfig failed"; }
   # Every setting asked for must have held: Kconfig quietly drops the
   # ones whose dependencies are not met.
   missing=$(grep -E '^(CONFIG_[A-Z0-9_]+=|# CONFIG_[A-Z0-9_]+ is not set)' \
     "$top/handheld/kernel/config" | while read -r line; do
-      grep -qxF "$line" "$src/.config" || echo "$line"
+      grep -qxF "$line" "$build/.config" || echo "$line"
     done)
   [ -z "$missing" ] || die "settings that did not hold: $missing"
   kmake zImage versatile-pb.dtb >"$build/build.log" 2>&1 ||
-    { tail -n 40 "$build/build.log"; die "the kernel build failed"; }
-  grep -E 'warning:' "$build/build.log" | grep handheld && die "warnings in the stand-in drivers"
+    { tail -n 40 "$build/build.log" >&2; die "the kernel build failed (kept: $build)"; }
+  ! grep -E 'warning:' "$build/build.log" | grep handheld >&2 ||
+    die "warnings in the stand-in drivers"
   out=$kernel_dir.new.$$
   mkdir -p "$out"
-  cp "$src/arch/arm/boot/zImage" "$src/arch/arm/boot/dts/versatile-pb.dtb" "$out/"
-  cp "$src/.config" "$out/config"
+  cp "$build/arch/arm/boot/zImage" "$build/arch/arm/boot/dts/versatile-pb.dtb" "$out/"
+  cp "$build/.config" "$out/config"
   echo "$(($(date +%s) - started)) s on $(nproc) cores" >"$out/build-time"
   rm -rf "$kernel_dir"
   mv "$out" "$kernel_dir"
   rm -rf "$build"
-  trap - EXIT
   say "built in $(cat "$kernel_dir/build-time")"
 fi
 echo "$kernel_dir"

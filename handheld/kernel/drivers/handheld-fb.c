@@ -80,9 +80,6 @@ static const struct fb_ops handheld_fb_ops = {
     .fb_set_par = handheld_fb_set_par,
     .fb_pan_display = handheld_fb_pan_display,
     .fb_setcolreg = handheld_fb_setcolreg,
-    .fb_fillrect = cfb_fillrect,
-    .fb_copyarea = cfb_copyarea,
-    .fb_imageblit = cfb_imageblit,
 };
 
 static int __init handheld_fb_init(void) {
