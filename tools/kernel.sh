@@ -105,8 +105,8 @@ if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; the
   say "the kernel, into $kernel_dir"
   started=$(date +%s)
   # The source, unpacked once for its package's version; each
-  # configuration builds in a folder of its own beside it (O=), kept when
-  # a build fails so that the next run goes on from there.
+  # configuration builds in a folder of its own beside it (O=), kept so
+  # that a change to the drivers alone rebuilds little.
   version=$(dpkg-query -W -f '${Version}' linux-source-6.1)
   src=$cache/kernel/linux-$version
   if [ ! -e "$src/.unpacked" ]; then
@@ -143,7 +143,6 @@ if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; the
   echo "$(($(date +%s) - started)) s on $(nproc) cores" >"$out/build-time"
   rm -rf "$kernel_dir"
   mv "$out" "$kernel_dir"
-  rm -rf "$build"
   say "built in $(cat "$kernel_dir/build-time")"
 fi
 echo "$kernel_dir"

@@ -133,7 +133,9 @@ static int __init handheld_fb_init(void) {
   writel(0, regs + CLCD_TIM3);
   writel(virt_to_phys(pixels), regs + CLCD_UPBASE);
   writel(0, regs + CLCD_IENB);
-  writel(CNTL_LCDEN | CNTL_BPP16_565 | CNTL_TFT | CNTL_PWR, regs + CLCD_CNTL);
+  /* The pixels are RGB565, red in the high bits, as on the handheld:
+     qemu's model of this controller reads them so with its BGR bit set. */
+  writel(CNTL_LCDEN | CNTL_BPP16_565 | CNTL_TFT | CNTL_BGR | CNTL_PWR, regs + CLCD_CNTL);
 
   err = register_framebuffer(info);
   if (err) goto fail;
