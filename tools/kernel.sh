@@ -71,6 +71,7 @@ if [ ! -x "$busybox" ]; then
   mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial"
   : >"$work/apt/status"
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  # shellcheck disable=SC2016
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
     awk -v r="$release" '$2 == r { print "deb [arch=armel] " $0 }' | sort -u >"$work/apt/sources.list"
   [ -s "$work/apt/sources.list" ] || die "apt knows no mirror for '$release'"
@@ -104,9 +105,9 @@ if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; the
   [ -e "$source_tar" ] || die "no $source_tar (Debian: linux-source-6.1)"
   say "the kernel, into $kernel_dir"
   started=$(date +%s)
-  # The source, unpacked once for its package's version; each
-  # configuration builds in a folder of its own beside it (O=), kept so
-  # that a change to the drivers alone rebuilds little.
+  # The source, unpacked once for its package's version, and built
+  # beside it (O=) in a folder kept for the next configuration: Kbuild
+  # then rebuilds only what a change touches.
   version=$(dpkg-query -W -f '${Version}' linux-source-6.1)
   src=$cache/kernel/linux-$version
   if [ ! -e "$src/.unpacked" ]; then
@@ -120,7 +121,7 @@ if [ ! -e "$kernel_dir/zImage" ] || [ ! -e "$kernel_dir/versatile-pb.dtb" ]; the
   rm -rf "$src/drivers/handheld"
   mkdir "$src/drivers/handheld"
   cp "$top"/handheld/kernel/drivers/* "$src/drivers/handheld/"
-  build=$kernel_dir.build
+  build=$cache/kernel/build-$version
   mkdir -p "$build"
   kmake() { make -C "$src" O="$build" ARCH=arm CROSS_COMPILE="$cross" -j "$(nproc)" "$@"; }
   KCONFIG_ALLCONFIG=$top/handheld/kernel/config kmake allnoconfig >"$build/config.log" 2>&1 ||

@@ -339,15 +339,28 @@ def cpu_times(board):
     return sum(fields) - idle, sum(fields)
 
 
-def frame_times(reads):
-    """The frames' lengths in ms: the program reads its buttons in a burst
-    at the start of each frame, and sleeps till the next one."""
-    starts, last = [], None
+def frame_runs(reads):
+    """The frames' lengths in ms, in runs of frames of play one after
+    another, and how many waits there were: the program reads its buttons
+    in a burst at the start of each frame of play and sleeps till the next
+    one; on a screen that waits for a button (a life lost) it reads them
+    again and again, and the frames around it are not paced."""
+    bursts = []
     for t in reads:
-        if last is None or t - last > 30000:
-            starts.append(t)
-        last = t
-    return [(b - a) / 1000 for a, b in zip(starts, starts[1:])]
+        if bursts and t - bursts[-1][1] <= 30000:
+            bursts[-1][1] = t
+        else:
+            bursts.append([t, t])
+    runs, run = [], []
+    for a, b in zip(bursts, bursts[1:]):
+        if a[1] - a[0] < 20000 and b[1] - b[0] < 20000:
+            run.append((b[0] - a[0]) / 1000)
+        elif run:
+            # The last frame before a wait is the one that lost the life.
+            runs.append(run[:-1])
+            run = []
+    runs.append(run)
+    return [r for r in runs if r], sum(1 for b in bursts if b[1] - b[0] >= 20000)
 
 
 def scripted_game(work, kernel, busybox):
@@ -427,7 +440,10 @@ def play(board, work):
         time.sleep(1.5)
     board.press()
     reads = [int(t) for t in board.run("cat /proc/handheld-key-reads").split()]
-    frames = frame_times(reads)
+    runs, waits = frame_runs(reads)
+    frames = [f for run in runs for f in run]
+    print("%d reads of the buttons in %.1f s of play, %d waits for a button among them"
+          % (len(reads), (reads[-1] - reads[0]) / 1e6 if reads else 0, waits))
     if len(frames) < 20:
         check("frames", False, "only %d frames in 12 s of play (%d reads of the buttons)"
               % (len(frames), len(reads)))
@@ -439,12 +455,12 @@ def play(board, work):
         # few ms makes its frame look that much longer and the next that
         # much shorter.  Two frames together are free of it: at least 80
         # ms each, to the game's clock of whole milliseconds.
-        pairs = [a + b for a, b in zip(frames, frames[1:])]
-        check("frames", abs(median - FRAME_MS) <= 2 and min(pairs) >= 2 * FRAME_MS - 1,
+        pairs = [a + b for run in runs for a, b in zip(run, run[1:])]
+        check("frames", abs(median - FRAME_MS) <= 2 and pairs and min(pairs) >= 2 * FRAME_MS - 1,
               "%d frames of play: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f, "
               "longest %.1f; two frames together at least %.1f (at least %d)"
               % (len(frames), median, FRAME_MS, sum(frames) / len(frames), ordered[0],
-                 ordered[-1], min(pairs), 2 * FRAME_MS - 1))
+                 ordered[-1], min(pairs) if pairs else 0, 2 * FRAME_MS - 1))
 
     # Quit, to the menu.
     board.press(SELECT)
