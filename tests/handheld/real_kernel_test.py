@@ -11,7 +11,8 @@ A scripted game, driven and checked from outside the guest:
 - the start screen's pixels, read from the board's screen with qemu's
   monitor (screendump), against tests/reference/start.png;
 - the start screen's share of the CPU over a few seconds (goal: under 5%);
-- start, then each direction in turn, as the buttons device answers;
+- start, then each direction in turn, as the buttons device answers,
+  with start again between them to go on after a life lost;
   the frames' times, from the times the program read its buttons (80 ms
   apart: median within 2 ms, none under 80, which the times of reads
   show as two frames together taking at least 159 ms);
@@ -373,6 +374,8 @@ def scripted_game(work, kernel, busybox):
         board.close()
     console = board.said()
     if "sound" not in ASPECTS:
+        if failures:
+            print("the console:\n" + console[-3000:])
         return
     sound = captured(board.sound)
     wanted = blob_sound()
@@ -438,6 +441,10 @@ def play(board, work):
     for direction in (UP, LEFT, DOWN, RIGHT) * 2:
         board.press(direction)
         time.sleep(1.5)
+        # Play goes on after a life lost (or a new game after the last)
+        # at a press of start.
+        board.press(START)
+        time.sleep(0.1)
     board.press()
     reads = [int(t) for t in board.run("cat /proc/handheld-key-reads").split()]
     runs, waits = frame_runs(reads)
