@@ -15,7 +15,7 @@ A scripted game, driven and checked from outside the guest:
   with start again between them to go on after a life lost;
   the frames' times, from the times the program read its buttons (80 ms
   apart: median within 2 ms, none under 80, which the times of reads
-  show as two frames together taking at least 159 ms);
+  show as none under 80 less a tick of the kernel's clock);
 - the blob sound in the sound that the board played (captured by qemu);
 - quit: the menu starts in /usr/gp2x with no descriptor of the game's
   devices open, and blobmaze.log holds the game's messages.
@@ -54,6 +54,7 @@ UP, LEFT, DOWN, RIGHT, START, SELECT = 0, 2, 4, 6, 8, 9
 SCREEN_W, SCREEN_H, GAME_W, GAME_H = 320, 240, 256, 128
 GAME_X, GAME_Y = (SCREEN_W - GAME_W) // 2, (SCREEN_H - GAME_H) // 2
 FRAME_MS = 80
+TICK_MS = 10
 
 failures = []
 
@@ -457,17 +458,18 @@ def play(board, work):
     else:
         ordered = sorted(frames)
         median = ordered[len(ordered) // 2]
-        # A frame's reads come after its first steps, whose time varies,
-        # and after the sound thread when it runs first: a read late by a
-        # few ms makes its frame look that much longer and the next that
-        # much shorter.  Two frames together are free of it: at least 80
-        # ms each, to the game's clock of whole milliseconds.
-        pairs = [a + b for run in runs for a, b in zip(run, run[1:])]
-        check("frames", abs(median - FRAME_MS) <= 2 and pairs and min(pairs) >= 2 * FRAME_MS - 1,
-              "%d frames of play: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f, "
-              "longest %.1f; two frames together at least %.1f (at least %d)"
+        # A frame's reads are seen when the game gets the processor after
+        # its sleep: on a kernel of 100 ticks a second, up to a tick (10
+        # ms) later when the sound thread is mixing then, which makes that
+        # frame look longer and the next one shorter by as much.  A frame
+        # shorter than 80 ms by more than a tick is one the game made
+        # short.
+        short = [f for f in frames if f < FRAME_MS]
+        check("frames", abs(median - FRAME_MS) <= 2 and ordered[0] >= FRAME_MS - TICK_MS,
+              "%d frames of play: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f "
+              "(at least %d: 80 less a tick), longest %.1f; %d under 80"
               % (len(frames), median, FRAME_MS, sum(frames) / len(frames), ordered[0],
-                 ordered[-1], min(pairs) if pairs else 0, 2 * FRAME_MS - 1))
+                 FRAME_MS - TICK_MS, ordered[-1], len(short)))
 
     # Quit, to the menu.
     board.press(SELECT)
