@@ -18,14 +18,15 @@ A scripted game, driven and checked from outside the guest:
   show as none under 80 less a tick of the kernel's clock);
 - the blob sound in the sound that the board played (captured by qemu);
 - quit: the menu starts in /usr/gp2x with no descriptor of the game's
-  devices open, and blobmaze.log holds the game's messages.
+  devices open, and blobmaze.log holds the game's messages;
+- the button device then answers as the handheld's does.
 
     real_kernel_test.py TOP_DIR HANDHELD_ZIP [ASPECT...]
 
 ASPECT names the checks that decide the status (all when none is named):
-picture, sound, handover, log, frames, rest.  The others are measured
-and reported; with none of sound, handover, log and frames there is no
-game, only the start screen.  Exits 77 (skipped) when the kernel is not built
+picture, sound, handover, log, devices, frames, rest.  The others are
+measured and reported; with none of sound, handover, log, devices and
+frames there is no game, only the start screen.  Exits 77 (skipped) when the kernel is not built
 (tools/kernel.sh builds it; tools/handheld.sh runs that).
 """
 
@@ -44,7 +45,8 @@ import wave
 import zipfile
 
 TOP, ZIP = sys.argv[1:3]
-ASPECTS = set(sys.argv[3:]) or {"picture", "sound", "handover", "log", "frames", "rest"}
+ASPECTS = set(sys.argv[3:]) or {"picture", "sound", "handover", "log", "devices", "frames",
+                                 "rest"}
 GUEST = os.path.join(TOP, "tests", "handheld", "guest")
 
 # The device's word: the bits of the buttons (mmsp2-key.c's numbering).
@@ -431,7 +433,7 @@ def play(board, work):
     check("rest", share < 5, "the start screen's share of the CPU: %.1f%% over %.1f s (goal: "
           "under 5%%)" % (share, (total1 - total0) / 100))
 
-    if not ASPECTS & {"frames", "sound", "handover", "log"}:
+    if not ASPECTS & {"frames", "sound", "handover", "log", "devices"}:
         return
 
     # A game.
@@ -489,9 +491,26 @@ def handover(board):
     check("handover", cwd == ["/usr/gp2x"] and not held,
           "the menu started in /usr/gp2x with no descriptor of the game's devices: %s"
           % menu.strip().replace("\n", "; "))
+    button_device(board)
     log = board.run("cat /mnt/sd/blobmaze/blobmaze.log")
     check("log", "Iniciada la SDL" in log and "Modo de video puesto" in log,
           "blobmaze.log holds the game's start-up messages: %r" % log[-500:])
+
+
+def button_device(board):
+    """The button device as the handheld's answers, with the game gone:
+    four bytes a read, the stray bits 19-31 set, a held button's bit."""
+    def word(*bits):
+        board.press(*bits)
+        return board.run("dd if=/dev/GPIO bs=4 count=1 2>/dev/null | od -An -tx1").split()
+
+    idle, held = word(), word(10, 18)
+    board.press()
+    check("devices", idle == ["00", "00", "f8", "ff"] and held == ["00", "04", "fc", "ff"],
+          "/dev/GPIO answers %s with nothing held, %s with L and the "
+          "stick's push (bits 10, 18) held" % (" ".join(idle), " ".join(held)))
+    geometry = board.run("cat /sys/class/graphics/fb0/virtual_size").strip()
+    print("the framebuffer's virtual size as the game left it: " + geometry)
 
 
 def main():
