@@ -51,7 +51,7 @@ busybox_version() {
 
 kernel_dir=$cache/kernel/$(kernel_key)
 bb_version=$(busybox_version)
-[ -n "$bb_version" ] || bb_version=unknown
+case $bb_version in "" | "(none)") bb_version=unknown ;; esac
 busybox=$cache/busybox/$bb_version/busybox
 
 if [ "$mode" = --find ]; then
