@@ -1,5 +1,6 @@
 // The host's own signs over the game's picture: the sound switch's new
-// state for a moment after each tap, and "Paused".
+// state for a moment after each tap, and "Paused"; and the handheld's
+// volume, for a moment after each press of its volume buttons.
 //
 // They are drawn in the picture's pixels, each blown up with the picture,
 // so that they sit on its grid; plain geometry here, no calls into SDL.
@@ -38,10 +39,15 @@ void lettering(const std::string &text, int x, int y, int size, std::vector<Box>
 const char sound_on_text[] = "Sound on";
 const char sound_off_text[] = "Sound off";
 const char paused_text[] = "Paused";
+const char volume_text[] = "Volume";
 
 // The sound switch's state, in the top right corner, clear of the score
 // (top left) and the lives (bottom right).
 Sign soundsign(bool on, int picture_w);
+
+// The volume's level (0 to 100) where the sound switch shows, as wide
+// for every level.
+Sign volumesign(int level, int picture_w);
 
 // "Paused", twice the size, in the middle.
 Sign pausesign(int picture_w, int picture_h);

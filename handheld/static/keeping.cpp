@@ -1,9 +1,9 @@
 // The best scores on the card: the table and the board that the desktop
 // and the web page keep and show (records/), in the file "scores" in the
 // game's folder.  Written as records::ScoreFile writes: a new file,
-// fsync, then renamed over the old one, so that a card pulled at any
-// moment holds the old table or the new one; the hand-over to the menu
-// syncs the card after it (wraps.c).
+// fsync, then renamed over the old one, and the card synced after each
+// entry, so that a card pulled at any moment holds the old table or the
+// new one.
 #include "keeping.h"
 
 #include <limits.h>

@@ -49,5 +49,16 @@ void handheld_delay(unsigned ms) {
     sys_nanosleep(&t, NULL);
     lately_us = handheld_lateness(lately_us, (long)(now_us() - asked));
   }
-  while (now_us() < end) sys_sched_yield();
+  // The clock set back (a 2.4 kernel has no other clock to read) ends
+  // the wait rather than lengthen it.
+  for (;;) {
+    long long now = now_us();
+    if (now >= end || now < start) break;
+    sys_sched_yield();
+  }
+}
+
+void handheld_rest(unsigned ms) {
+  struct timespec t = {ms / 1000, ms % 1000 * 1000000L};
+  sys_nanosleep(&t, NULL);
 }

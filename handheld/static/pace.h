@@ -9,6 +9,10 @@ extern "C" {
 // machine allows.
 void handheld_delay(unsigned ms);
 
+// Sleeps about ms milliseconds, to rest: on a kernel of 100 ticks a
+// second, 10 to 20 ms more.
+void handheld_rest(unsigned ms);
+
 // The sleep to ask the kernel for, in microseconds (0: none), to wake no
 // later than left microseconds from now, given how late its sleeps have
 // woken lately.

@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "keeping.h"
+#include "overlay.h"
 #include "pace.h"
 #include "volume.h"
 
@@ -19,7 +22,11 @@
 #define WRAP(call) extern int handheld_wraps_##call
 
 /* The frame's pace to the millisecond on a kernel of 100 ticks a second
-   (pace.c). */
+   (pace.c); and the volume's sign off the picture as the frame's wait
+   ends, before the game draws the next frame over it.  When
+   BLOBMAZE_FRAME_TIMES names a file, the time each wait ends, which is
+   when a frame begins, is written there (microseconds of the clock, one
+   a line), to measure the frames' pace on a kernel from outside. */
 WRAP(SDL_Delay);
 void __wrap_SDL_Delay(Uint32 ms);
 
@@ -45,90 +52,28 @@ WRAP(execl);
 int __real_execl(const char *path, const char *arg, ...);
 int __wrap_execl(const char *path, const char *arg, ...);
 
-void __wrap_SDL_Delay(Uint32 ms) { handheld_delay(ms); }
+/* The file of the frames' times: -1 none, -2 not looked for yet. */
+static int frame_times = -2;
 
-/* ---------------------------------------------------------------------
-   The volume's sign: a dark panel in the top right corner (where the
-   desktop shows its sound switch, clear of the score and the lives) with
-   a bar of ten cells, one lit for every tenth of the level.  It is
-   painted over the picture as it is shown, and what it covered put back
-   before the next picture and when its time is up: where the picture
-   still holds the sign's own pixels (the game may have drawn over it
-   since). */
-#define CELLS 10
-#define CELL_W 5
-#define CELL_H 6
-#define PAD 2
-#define SIGN_W (PAD * 2 + CELLS * (CELL_W + 1) - 1)
-#define SIGN_H (PAD * 2 + CELL_H)
-#define MAX_BYTES 4
-
-static SDL_Surface *signed_on;                     /* the surface it is on, or NULL */
-static SDL_Rect sign_at;                           /* where */
-static Uint8 under[SIGN_W * SIGN_H * MAX_BYTES];   /* what it covered */
-static Uint8 painted[SIGN_W * SIGN_H * MAX_BYTES]; /* its own pixels */
-
-static Uint8 *pixel(SDL_Surface *s, int x, int y) {
-  return (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-}
-
-/* Copies the sign's area out of the picture (out != 0) or into it. */
-static void area(SDL_Surface *s, Uint8 *copy, int out) {
-  int bytes = s->format->BytesPerPixel, row;
-  for (row = 0; row < sign_at.h; row++) {
-    Uint8 *p = pixel(s, sign_at.x, sign_at.y + row), *c = copy + row * sign_at.w * bytes;
-    if (out)
-      memcpy(c, p, (size_t)(sign_at.w * bytes));
-    else
-      memcpy(p, c, (size_t)(sign_at.w * bytes));
+static void note_time(void) {
+  char line[24];
+  struct timeval tv;
+  int n;
+  if (frame_times == -2) {
+    const char *path = getenv("BLOBMAZE_FRAME_TIMES");
+    frame_times = path && *path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+    if (frame_times >= 0) fcntl(frame_times, F_SETFD, FD_CLOEXEC);
   }
+  if (frame_times < 0) return;
+  gettimeofday(&tv, NULL);
+  n = snprintf(line, sizeof line, "%ld%06ld\n", (long)tv.tv_sec, (long)tv.tv_usec);
+  if (write(frame_times, line, (size_t)n) != n) frame_times = -1;
 }
 
-static void unpaint(void) {
-  SDL_Surface *s = signed_on;
-  int bytes, x, y;
-  if (!s) return;
-  signed_on = NULL;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  bytes = s->format->BytesPerPixel;
-  for (y = 0; y < sign_at.h; y++)
-    for (x = 0; x < sign_at.w; x++) {
-      size_t at = (size_t)((y * sign_at.w + x) * bytes);
-      Uint8 *p = pixel(s, sign_at.x + x, sign_at.y + y);
-      if (memcmp(p, painted + at, (size_t)bytes) == 0)
-        memcpy(p, under + at, (size_t)bytes);
-    }
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
-
-static void paint(SDL_Surface *s, int level) {
-  Uint32 panel, lit, dim;
-  SDL_Rect cell;
-  int i;
-  if (s->format->BytesPerPixel > MAX_BYTES || s->w < SIGN_W + 2 || s->h < SIGN_H + 2)
-    return;
-  sign_at.x = (Sint16)(s->w - SIGN_W - 2);
-  sign_at.y = 2;
-  sign_at.w = SIGN_W;
-  sign_at.h = SIGN_H;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  area(s, under, 1);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  panel = SDL_MapRGB(s->format, 0, 0, 0);
-  lit = SDL_MapRGB(s->format, 255, 255, 255);
-  dim = SDL_MapRGB(s->format, 64, 64, 64);
-  SDL_FillRect(s, &sign_at, panel);
-  for (i = 0; i < CELLS; i++) {
-    cell.x = (Sint16)(sign_at.x + PAD + i * (CELL_W + 1));
-    cell.y = (Sint16)(sign_at.y + PAD);
-    cell.w = CELL_W;
-    cell.h = CELL_H;
-    SDL_FillRect(s, &cell, i < (level + 5) / CELLS ? lit : dim);
-  }
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) < 0) return;
-  area(s, painted, 1);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  signed_on = s;
+void __wrap_SDL_Delay(Uint32 ms) {
+  handheld_delay(ms);
+  note_time();
+  handheld_sign_unpaint();
 }
 
 static int flipped; /* a picture shown since the last poll that found nothing */
@@ -141,8 +86,8 @@ int __wrap_SDL_Flip(SDL_Surface *screen) {
   handheld_keeping_shown();
   flipped = 1;
   waiting = 0;
-  unpaint();
-  if (level >= 0) paint(screen, level);
+  handheld_sign_unpaint();
+  if (level >= 0) handheld_sign_paint(screen, level);
   shown_level = level;
   return __real_SDL_Flip(screen);
 }
@@ -156,12 +101,12 @@ static void refresh(int board_due) {
   if (!screen) return;
   if (board_due || level != shown_level) {
     /* The sign lies over the board: off first, on last. */
-    unpaint();
+    handheld_sign_unpaint();
     shown_level = -1;
     changed = 1;
   }
   if (board_due) handheld_keeping_draw(screen);
-  if (level >= 0 && level != shown_level) paint(screen, level);
+  if (level >= 0 && level != shown_level) handheld_sign_paint(screen, level);
   shown_level = level;
   if (changed) __real_SDL_Flip(screen);
 }
@@ -170,9 +115,9 @@ static void refresh(int board_due) {
    it. */
 static void uncover(void) {
   SDL_Surface *screen = SDL_GetVideoSurface();
-  int had_sign = signed_on != NULL;
+  int had_sign = handheld_sign_painted();
   if (!screen) return;
-  unpaint();
+  handheld_sign_unpaint();
   shown_level = -1;
   if (handheld_keeping_restore(screen) || had_sign) __real_SDL_Flip(screen);
 }
@@ -195,7 +140,9 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
       handheld_keeping_waits();
     }
     refresh(handheld_keeping_due());
-    handheld_delay(WAIT_MS);
+    /* A sleep, not a wait to the millisecond: that would give the
+       processor away for as long as the kernel's sleeps come late. */
+    handheld_rest(WAIT_MS);
   }
   flipped = 0;
   return 0;
@@ -207,7 +154,7 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
 #define MAX_FDS 1024
 
 int __wrap_execl(const char *path, const char *arg, ...) {
-  const char *args[MAX_ARGS];
+  const char *args[MAX_ARGS] = {NULL};
   va_list list;
   int n = 0, fd;
   args[n++] = arg;
@@ -215,10 +162,11 @@ int __wrap_execl(const char *path, const char *arg, ...) {
   while (n < MAX_ARGS && args[n - 1]) args[n++] = va_arg(list, const char *);
   va_end(list);
   args[MAX_ARGS - 1] = NULL;
+  /* A game quit in play enters the table of best scores. */
+  handheld_keeping_ends();
   /* SDL puts back the console's keyboard and text modes, the
      framebuffer's settings and palette, and closes its devices (the
      game calls SDL_Quit itself only on the way out of main). */
-  handheld_keeping_ends();
   if (waiting) uncover();
   SDL_Quit();
   /* The launcher sends the game's messages to a file: stdio keeps them

@@ -1,13 +1,18 @@
 /* The handheld program's own layer, on qemu's ARMv4T model: the button
    device's words as the game's buttons, the volume's steps and their
-   repeat, and waits on the frame's pace.  Prints each failure; exits 1
+   repeat, its sign over the game's picture, and waits on the frame's
+   pace.  Prints each failure; exits 1
    on any. */
+#include <SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/time.h>
 
 #include "controls.h"
+#include "overlay.h"
 #include "pace.h"
+#include "sign.h"
 #include "volume.h"
 
 static int failures;
@@ -102,6 +107,70 @@ static void volume_repeat(void) {
   }
 }
 
+/* A picture of the game's size, each pixel a colour of its own that is
+   neither the sign's black nor its white. */
+static Uint16 picture_pixel(int x, int y) {
+  return (Uint16)(0x0841 + (x * 31 + y * 17) % 0x7000);
+}
+
+static Uint16 *at(SDL_Surface *s, int x, int y) {
+  return (Uint16 *)((Uint8 *)s->pixels + y * s->pitch) + x;
+}
+
+static int inside(const SDL_Rect *r, int x, int y) {
+  return x >= r->x && x < r->x + r->w && y >= r->y && y < r->y + r->h;
+}
+
+/* The sign over the picture, and the picture as it was where the game
+   has not drawn since, as it drew elsewhere. */
+static void sign_over_picture(void) {
+  SDL_Surface *s =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 128, 16, 0xF800, 0x07E0, 0x001F, 0);
+  SDL_Rect panel, ink[256];
+  int x, y, black = 0, white = 0, wrong = 0, drawn_row;
+  if (!s) {
+    CHECK(0, "no surface: %s", SDL_GetError());
+    return;
+  }
+  for (y = 0; y < s->h; y++)
+    for (x = 0; x < s->w; x++) *at(s, x, y) = picture_pixel(x, y);
+  handheld_volume_sign(70, s->w, &panel, ink, 256);
+  CHECK(panel.x + panel.w <= s->w && panel.y >= 0 && panel.w > 0 && panel.h > 0,
+        "the sign's panel is off the picture: %d,%d %dx%d", panel.x, panel.y, panel.w,
+        panel.h);
+
+  handheld_sign_paint(s, 70);
+  CHECK(handheld_sign_painted(), "no sign painted");
+  for (y = 0; y < s->h; y++)
+    for (x = 0; x < s->w; x++) {
+      Uint16 p = *at(s, x, y);
+      if (!inside(&panel, x, y))
+        wrong += p != picture_pixel(x, y);
+      else if (p == 0x0000)
+        black++;
+      else if (p == 0xFFFF)
+        white++;
+      else
+        wrong++;
+    }
+  CHECK(wrong == 0, "%d pixels neither the picture's nor the sign's", wrong);
+  CHECK(black > 0 && white > 0, "the sign has %d black and %d white pixels", black,
+        white);
+
+  /* The game draws a row across the sign before it goes. */
+  drawn_row = panel.y + 3;
+  for (x = 0; x < s->w; x++) *at(s, x, drawn_row) = 0x1234;
+  handheld_sign_unpaint();
+  CHECK(!handheld_sign_painted(), "the sign is still painted");
+  handheld_sign_unpaint(); /* none: nothing changes */
+  wrong = 0;
+  for (y = 0; y < s->h; y++)
+    for (x = 0; x < s->w; x++)
+      wrong += *at(s, x, y) != (y == drawn_row ? 0x1234 : picture_pixel(x, y));
+  CHECK(wrong == 0, "%d pixels not put back as the game left them", wrong);
+  SDL_FreeSurface(s);
+}
+
 static void sleeps(void) {
   static const struct {
     long left, late, ask;
@@ -164,6 +233,7 @@ int main(void) {
   buttons();
   volume_steps();
   volume_repeat();
+  sign_over_picture();
   sleeps();
   frame_waits();
   if (failures)

@@ -121,11 +121,13 @@ plays() {
   cwd=$(readlink "/proc/$game/cwd")
   [ "$cwd" = "$folder" ] || fail "$how: the game runs in ${cwd#"$root"}, not in its own folder"
 
-  # Still there a second later, busy: waiting on the start screen.
-  before=$(cputime)
+  # Still there a second later, polling: waiting on the start screen.  It
+  # rests between its looks at the buttons, so that shows in its sleeps
+  # as much as in the processor time it takes.
+  before=$(activity)
   sleep 1
   kill -0 "$game" 2>/dev/null || fail "$how: the game ended by itself"
-  [ "$(cputime)" -gt "$before" ] || fail "$how: the game is stuck instead of polling"
+  [ "$(activity)" -gt "$before" ] || fail "$how: the game is stuck instead of polling"
 
   # The program's SDL turns SIGTERM into a quit, which ends the game on
   # the start screen.
@@ -136,7 +138,14 @@ plays() {
   echo "PASS: $how: the game ran in its own folder, read its data and waited on the start" \
     "screen, its messages in blobmaze.log; when it ended, the launcher handed over to the menu"
 }
-cputime() { sed 's/.*) //' "/proc/$game/task/$game/stat" | awk '{ print $12 + $13 }'; }
+# The game's first thread's processor time and sleeps so far: polling,
+# resting between looks or not, adds to them; a game stuck waiting does
+# not.
+activity() {
+  local task=/proc/$game/task/$game
+  echo $(($(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }') +
+    $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")))
+}
 
 plays "by its full name from /tmp" 'cd /tmp && exec /mnt/sd/blobmaze/blobmaze.gpe'
 ln -s ../mnt/sd/blobmaze/blobmaze.gpe "$root/tmp/play.gpe"

@@ -56,8 +56,9 @@ class Game:
         self.buttons = os.path.join(work, "buttons")
         self.sound = os.path.join(work, "sound.raw")
         self.log = os.path.join(work, "qemu.log")
+        self.frames = os.path.join(work, "frames")
         self.press()
-        for f in (self.sound, self.log):
+        for f in (self.sound, self.log, self.frames):
             if os.path.exists(f):
                 os.remove(f)
         env = {
@@ -67,6 +68,7 @@ class Game:
             "SDL_DISKAUDIOFILE": self.sound,
             "SDL_DISKAUDIODELAY": "20",
             "BLOBMAZE_BUTTON_DEVICE": self.buttons,
+            "BLOBMAZE_FRAME_TIMES": self.frames,
         }
         # With a debugger, qemu waits for it at the first instruction.
         stub = ["-g", debugger] if debugger else []
@@ -167,10 +169,28 @@ def scripted_game(work):
         fail("the blob sound came before start was pressed")
     handover(game)
     scores(work)
+    pace = frame_pace(game)
     print("PASS: a scripted game through the stand-in buttons: start, walk, eat a blob"
           " (its sound at byte %d of %d written), quit; on the start screen %d looks at"
-          " the buttons in %.1f s; the score in the table; the devices closed on exec and"
-          " the card synced before the menu" % (where, len(sound), looks, looked))
+          " the buttons in %.1f s; frames %s; the score in the table; the devices closed"
+          " on exec and the card synced before the menu"
+          % (where, len(sound), looks, looked, pace))
+
+
+def frame_pace(game):
+    """The frames' starts in play, as the program notes them: never less
+    than 80 ms apart (79, for the game's clock in whole milliseconds),
+    however busy the machine."""
+    with open(game.frames) as f:
+        starts = [int(line) for line in f]
+    gaps = sorted((b - a) / 1000 for a, b in zip(starts, starts[1:]))
+    if len(gaps) < 10:
+        fail("only %d frames noted in play" % len(starts))
+        return "none"
+    if gaps[0] < 79:
+        fail("frames %.1f ms apart in play" % gaps[0])
+    return "%.1f to %.1f ms apart, %.1f in the middle, of %d" % (
+        gaps[0], gaps[-1], gaps[len(gaps) // 2], len(starts))
 
 
 def handover(game):

@@ -56,6 +56,8 @@ TEST(Signs, AreReadableAndStayOnThePicture) {
       {host::sound_on_text, host::soundsign(true, 256)},
       {host::sound_off_text, host::soundsign(false, 256)},
       {host::paused_text, host::pausesign(256, 128)},
+      {"Volume 0", host::volumesign(0, 256)},
+      {"Volume 100", host::volumesign(100, 256)},
   };
   for (const Case &c : cases) {
     EXPECT_TRUE(host::printable(c.text)) << c.text;
@@ -68,10 +70,16 @@ TEST(Signs, AreReadableAndStayOnThePicture) {
   EXPECT_EQ(on.x, off.x);
   EXPECT_EQ(on.w, off.w);
   EXPECT_EQ(on.x + on.w, 254);
+  // So does the volume's, whatever the level.
+  host::Box quiet = cases[3].sign.panel, loud = cases[4].sign.panel;
+  EXPECT_EQ(quiet.x, loud.x);
+  EXPECT_EQ(quiet.w, loud.w);
+  EXPECT_EQ(loud.x + loud.w, 254);
   // "Paused" in the middle.
   host::Box paused = cases[2].sign.panel;
   EXPECT_LE(abs(paused.x * 2 + paused.w - 256), 1);
   EXPECT_LE(abs(paused.y * 2 + paused.h - 128), 1);
+  EXPECT_TRUE(host::printable("Volume 0123456789"));
   EXPECT_FALSE(host::printable("Pause?"));
 }
 
