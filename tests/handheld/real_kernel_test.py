@@ -13,9 +13,10 @@ A scripted game, driven and checked from outside the guest:
 - the start screen's share of the CPU over a few seconds (goal: under 5%);
 - start, then each direction in turn, as the buttons device answers,
   with start again between them to go on after a life lost;
-  the frames' times, from the times the program read its buttons (80 ms
-  apart: median within 2 ms, none under 80, which the times of reads
-  show as none under 80 less a tick of the kernel's clock);
+  the frames' times (80 ms apart: median within 2 ms, none under 80), as
+  the program notes its frames' starts when BLOBMAZE_FRAME_TIMES names a
+  file, or else from the times it read its buttons (none under 80 less a
+  tick of the kernel's clock, then);
 - the blob sound in the sound that the board played (captured by qemu);
 - quit: the menu starts in /usr/gp2x with no descriptor of the game's
   devices open, and blobmaze.log holds the game's messages;
@@ -367,6 +368,42 @@ def frame_runs(reads):
     return [r for r in runs if r], sum(1 for b in bursts if b[1] - b[0] >= 20000)
 
 
+def frames_of_play(reads, noted):
+    """Judges the frames' pace: on the times the program noted as its
+    frames began, when it notes them (BLOBMAZE_FRAME_TIMES), or else on
+    the times it read its buttons."""
+    runs, waits = frame_runs(reads)
+    frames = [f for run in runs for f in run]
+    print("%d reads of the buttons in %.1f s of play, %d waits for a button among them"
+          % (len(reads), (reads[-1] - reads[0]) / 1e6 if reads else 0, waits))
+    if frames:
+        ordered = sorted(frames)
+        print("frames by the reads of the buttons: %d, median %.1f ms, shortest %.1f, longest %.1f"
+              % (len(frames), ordered[len(ordered) // 2], ordered[0], ordered[-1]))
+    if len(noted) > 20:
+        frames = [(b - a) / 1000 for a, b in zip(noted, noted[1:])]
+        least, how = FRAME_MS, "as the program noted their starts"
+    else:
+        # A frame's reads are seen when the game gets the processor after
+        # its sleep: on a kernel of 100 ticks a second, up to a tick (10
+        # ms) later when the sound thread is mixing then, which makes
+        # that frame look longer and the next one shorter by as much.  A
+        # frame shorter than 80 ms by more than a tick is one the game
+        # made short.
+        least, how = FRAME_MS - TICK_MS, "by the reads of the buttons (80 less a tick)"
+    if len(frames) < 20:
+        check("frames", False, "only %d frames in 12 s of play (%d reads of the buttons)"
+              % (len(frames), len(reads)))
+        return
+    ordered = sorted(frames)
+    median = ordered[len(ordered) // 2]
+    check("frames", abs(median - FRAME_MS) <= 2 and ordered[0] >= least,
+          "%d frames of play %s: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f "
+          "(at least %d), longest %.1f"
+          % (len(frames), how, median, FRAME_MS, sum(frames) / len(frames), ordered[0], least,
+             ordered[-1]))
+
+
 def scripted_game(work, kernel, busybox):
     initrd = os.path.join(work, "initramfs.cpio.gz")
     initramfs(busybox, initrd)
@@ -441,6 +478,7 @@ def play(board, work):
     time.sleep(0.5)
     board.press()
     board.run("cat /proc/handheld-key-reads >/dev/null")
+    before = len(board.run("cat /tmp/frames 2>/dev/null").split())
     for direction in (UP, LEFT, DOWN, RIGHT) * 2:
         board.press(direction)
         time.sleep(1.5)
@@ -450,28 +488,8 @@ def play(board, work):
         time.sleep(0.1)
     board.press()
     reads = [int(t) for t in board.run("cat /proc/handheld-key-reads").split()]
-    runs, waits = frame_runs(reads)
-    frames = [f for run in runs for f in run]
-    print("%d reads of the buttons in %.1f s of play, %d waits for a button among them"
-          % (len(reads), (reads[-1] - reads[0]) / 1e6 if reads else 0, waits))
-    if len(frames) < 20:
-        check("frames", False, "only %d frames in 12 s of play (%d reads of the buttons)"
-              % (len(frames), len(reads)))
-    else:
-        ordered = sorted(frames)
-        median = ordered[len(ordered) // 2]
-        # A frame's reads are seen when the game gets the processor after
-        # its sleep: on a kernel of 100 ticks a second, up to a tick (10
-        # ms) later when the sound thread is mixing then, which makes that
-        # frame look longer and the next one shorter by as much.  A frame
-        # shorter than 80 ms by more than a tick is one the game made
-        # short.
-        short = [f for f in frames if f < FRAME_MS]
-        check("frames", abs(median - FRAME_MS) <= 2 and ordered[0] >= FRAME_MS - TICK_MS,
-              "%d frames of play: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f "
-              "(at least %d: 80 less a tick), longest %.1f; %d under 80"
-              % (len(frames), median, FRAME_MS, sum(frames) / len(frames), ordered[0],
-                 FRAME_MS - TICK_MS, ordered[-1], len(short)))
+    noted = [int(t) for t in board.run("cat /tmp/frames 2>/dev/null").split()[before:]]
+    frames_of_play(reads, noted)
 
     # Quit, to the menu.
     board.press(SELECT)
