@@ -13,9 +13,9 @@ A scripted game, driven and checked from outside the guest:
 - the start screen's share of the CPU over a few seconds (goal: under 5%);
 - start, then each direction in turn, as the buttons device answers,
   with start again between them to go on after a life lost;
-  the frames' times (80 ms apart: median within 2 ms, none under 80), as
-  the program notes its frames' starts when BLOBMAZE_FRAME_TIMES names a
-  file, or else from the times it read its buttons (none under 80 less a
+  the frames' times (80 ms apart: median within 2 ms, none under 80 to
+  the game's clock of whole milliseconds), as the program notes its
+  frames' starts when BLOBMAZE_FRAME_TIMES names a file, or else from the times it read its buttons (none under 80 less a
   tick of the kernel's clock, then);
 - the blob sound in the sound that the board played (captured by qemu);
 - quit: the menu starts in /usr/gp2x with no descriptor of the game's
@@ -382,7 +382,9 @@ def frames_of_play(reads, noted):
               % (len(frames), ordered[len(ordered) // 2], ordered[0], ordered[-1]))
     if len(noted) > 20:
         frames = [(b - a) / 1000 for a, b in zip(noted, noted[1:])]
-        least, how = FRAME_MS, "as the program noted their starts"
+        # The game paces itself on a clock of whole milliseconds: a frame
+        # that its clock makes 80 ms may take 79.something.
+        least, how = FRAME_MS - 1, "as the program noted their starts"
     else:
         # A frame's reads are seen when the game gets the processor after
         # its sleep: on a kernel of 100 ticks a second, up to a tick (10
@@ -399,9 +401,9 @@ def frames_of_play(reads, noted):
     median = ordered[len(ordered) // 2]
     check("frames", abs(median - FRAME_MS) <= 2 and ordered[0] >= least,
           "%d frames of play %s: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f "
-          "(at least %d), longest %.1f"
+          "(at least %d), longest %.1f; %d under 80"
           % (len(frames), how, median, FRAME_MS, sum(frames) / len(frames), ordered[0], least,
-             ordered[-1]))
+             ordered[-1], sum(1 for f in frames if f < FRAME_MS)))
 
 
 def scripted_game(work, kernel, busybox):
