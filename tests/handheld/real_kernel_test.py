@@ -57,7 +57,6 @@ UP, LEFT, DOWN, RIGHT, START, SELECT = 0, 2, 4, 6, 8, 9
 SCREEN_W, SCREEN_H, GAME_W, GAME_H = 320, 240, 256, 128
 GAME_X, GAME_Y = (SCREEN_W - GAME_W) // 2, (SCREEN_H - GAME_H) // 2
 FRAME_MS = 80
-TICK_MS = 10
 
 failures = []
 
@@ -382,28 +381,39 @@ def frames_of_play(reads, noted):
               % (len(frames), ordered[len(ordered) // 2], ordered[0], ordered[-1]))
     if len(noted) > 20:
         frames = [(b - a) / 1000 for a, b in zip(noted, noted[1:])]
-        # The game paces itself on a clock of whole milliseconds: a frame
-        # that its clock makes 80 ms may take 79.something.
-        least, how = FRAME_MS - 1, "as the program noted their starts"
+        runs, how = [frames], "as the program noted their starts"
     else:
-        # A frame's reads are seen when the game gets the processor after
-        # its sleep: on a kernel of 100 ticks a second, up to a tick (10
-        # ms) later when the sound thread is mixing then, which makes
-        # that frame look longer and the next one shorter by as much.  A
-        # frame shorter than 80 ms by more than a tick is one the game
-        # made short.
-        least, how = FRAME_MS - TICK_MS, "by the reads of the buttons (80 less a tick)"
+        how = "by the reads of the buttons"
     if len(frames) < 20:
         check("frames", False, "only %d frames in 12 s of play (%d reads of the buttons)"
               % (len(frames), len(reads)))
         return
+    # The game paces itself on a clock of whole milliseconds: a frame that
+    # its clock makes 80 ms may take 79.something.  And a frame's start is
+    # seen when the game gets the processor after its sleep: on a kernel
+    # of 100 ticks a second up to a tick later, when the sound thread has
+    # it then, which makes that frame look longer and the next one shorter
+    # by as much.  So a frame shorter than 79 ms must come right after one
+    # longer by at least as much; one that does not was made short.
+    least = FRAME_MS - 1
+    late, short = 0, []
+    for run in runs:
+        for i, f in enumerate(run):
+            if f >= least:
+                continue
+            if i > 0 and run[i - 1] + f >= 2 * least:
+                late += 1
+            else:
+                short.append(f)
     ordered = sorted(frames)
     median = ordered[len(ordered) // 2]
-    check("frames", abs(median - FRAME_MS) <= 2 and ordered[0] >= least,
-          "%d frames of play %s: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f "
-          "(at least %d), longest %.1f; %d under 80"
-          % (len(frames), how, median, FRAME_MS, sum(frames) / len(frames), ordered[0], least,
-             ordered[-1], sum(1 for f in frames if f < FRAME_MS)))
+    check("frames", abs(median - FRAME_MS) <= 2 and not short,
+          "%d frames of play %s: median %.1f ms (within 2 of %d), mean %.1f, shortest %.1f, "
+          "longest %.1f; %d under 80, %d under %d after a start seen late, %d under %d "
+          "otherwise%s" % (len(frames), how, median, FRAME_MS, sum(frames) / len(frames),
+                           ordered[0], ordered[-1], sum(1 for f in frames if f < FRAME_MS),
+                           late, least, len(short), least,
+                           " (%s)" % ", ".join("%.1f" % f for f in short) if short else ""))
 
 
 def scripted_game(work, kernel, busybox):
