@@ -522,6 +522,13 @@ def handover(board):
           "the menu started in /usr/gp2x with no descriptor of the game's devices: %s"
           % menu.strip().replace("\n", "; "))
     button_device(board)
+    # The measure of the start screen's rest, on the board with the menu
+    # sleeping: next to nothing.
+    busy0, total0 = cpu_times(board)
+    time.sleep(2)
+    busy1, total1 = cpu_times(board)
+    print("the board's CPU with the menu's stand-in sleeping: %.1f%% over %.1f s"
+          % (100.0 * (busy1 - busy0) / max(total1 - total0, 1), (total1 - total0) / 100))
     log = board.run("cat /mnt/sd/blobmaze/blobmaze.log")
     check("log", "Iniciada la SDL" in log and "Modo de video puesto" in log,
           "blobmaze.log holds the game's start-up messages: %r" % log[-500:])
