@@ -73,7 +73,8 @@ if [ ! -x "$busybox" ]; then
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   # shellcheck disable=SC2016
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-    awk -v r="$release" '$2 == r { print "deb [arch=armel] " $0 }' | sort -u >"$work/apt/sources.list"
+    awk -v r="$release" '$2 == r { print "deb [arch=armel] " $0 }' |
+    sort -u >"$work/apt/sources.list"
   [ -s "$work/apt/sources.list" ] || die "apt knows no mirror for '$release'"
   cat >"$work/apt/apt.conf" <<CONF
 Dir::State "$work/apt";

@@ -15,8 +15,8 @@ A scripted game, driven and checked from outside the guest:
   with start again between them to go on after a life lost;
   the frames' times (80 ms apart: median within 2 ms, none under 80 to
   the game's clock of whole milliseconds), as the program notes its
-  frames' starts when BLOBMAZE_FRAME_TIMES names a file, or else from the times it read its buttons (none under 80 less a
-  tick of the kernel's clock, then);
+  frames' starts when BLOBMAZE_FRAME_TIMES names a file, or else from
+  the times it read its buttons;
 - the blob sound in the sound that the board played (captured by qemu);
 - quit: the menu starts in /usr/gp2x with no descriptor of the game's
   devices open, and blobmaze.log holds the game's messages;
@@ -27,8 +27,9 @@ A scripted game, driven and checked from outside the guest:
 ASPECT names the checks that decide the status (all when none is named):
 picture, sound, handover, log, devices, frames, rest.  The others are
 measured and reported; with none of sound, handover, log, devices and
-frames there is no game, only the start screen.  Exits 77 (skipped) when the kernel is not built
-(tools/kernel.sh builds it; tools/handheld.sh runs that).
+frames there is no game, only the start screen.  Exits 77 (skipped)
+when the kernel is not built (tools/kernel.sh builds it; tools/handheld.sh
+runs that).
 """
 
 import gzip
@@ -156,7 +157,8 @@ class Board:
     def connect(self, path):
         for _ in range(200):
             if self.qemu.poll() is not None:
-                raise RuntimeError("qemu ended: " + self.qemu.stdout.read().decode(errors="replace"))
+                said = self.qemu.stdout.read().decode(errors="replace")
+                raise RuntimeError("qemu ended: " + said)
             try:
                 s = socket.socket(socket.AF_UNIX)
                 s.connect(path)
@@ -263,7 +265,8 @@ def png565(path):
     stride = w * bpp
     rows, prev = [], bytearray(stride)
     for y in range(h):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        row = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, line = row[0], bytearray(row[1:])
         for i in range(stride):
             a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
@@ -312,7 +315,8 @@ def save_ppm(screen, path):
     w, h, pixels = screen
     with open(path, "wb") as f:
         f.write(b"P6 %d %d 255\n" % (w, h))
-        f.write(bytes(c for p in pixels for c in ((p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3)))
+        f.write(bytes(c for p in pixels
+                      for c in ((p >> 11) << 3, (p >> 5 & 63) << 2, (p & 31) << 3)))
 
 
 # --------------------------------------------------------------------------
