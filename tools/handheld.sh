@@ -27,7 +27,7 @@
 # (build-arm/handheld/), which builds the program's C library and
 # libraries from those sources too; and the ARM kernel that the
 # real-kernel test boots (tools/kernel.sh, kept in ~/.cache/blobmaze,
-# about 10 minutes the first time):
+# 4 to 12 minutes the first time):
 #
 #   cmake --preset handheld && cmake --build --preset handheld &&
 #     ctest --preset handheld
