@@ -25,7 +25,9 @@
 # and the static program's sources in build-arm/static/src/
 # (tools/staticlib.sh); then builds and tests the "handheld" preset
 # (build-arm/handheld/), which builds the program's C library and
-# libraries from those sources too:
+# libraries from those sources too; and the ARM kernel that the
+# real-kernel test boots (tools/kernel.sh, kept in ~/.cache/blobmaze,
+# 4 to 12 minutes the first time):
 #
 #   cmake --preset handheld && cmake --build --preset handheld &&
 #     ctest --preset handheld
@@ -42,7 +44,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 arm_say "tools on this machine"
 arm_tools armel -- unzip gcc-arm-none-eabi gcc-arm-none-eabi-source googletest gdb-multiarch \
-  dpkg-dev
+  dpkg-dev qemu-system-arm linux-source-6.1 bc bison flex libssl-dev libelf-dev cpio kmod file
 
 arm_say "the ARM libraries"
 arm_make_sysroot armel
@@ -54,6 +56,9 @@ static_fetch_stdcxx
 arm_say "the objects, the program and its libraries, the game's tests for it, the package"
 arm_configure handheld "$top/build-arm/handheld"
 cmake --build --preset handheld -j "$jobs" || arm_die "build failed"
+
+arm_say "the ARM kernel and busybox of the real-kernel test (built once, then kept)"
+tools/kernel.sh || arm_die "the kernel of the real-kernel test"
 
 arm_say "the tests of the objects, the program, the package, and the game's own on ARMv4T"
 ctest --preset handheld || arm_die "see above"

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-2.0
+/*
+ * The handheld's screen as its own kernel's framebuffer driver shows it to
+ * a program, on the Versatile PB's colour LCD controller (a PL110/PL111,
+ * whose picture qemu's monitor can read back with "screendump").
+ *
+ * Its behaviour copies drivers/video/mmsp2fb.c of the handheld maker's
+ * 2.4.25 kernel (public: GitHub lheckemann/open2x,
+ * kernel/linux-GPH-2.4.25_FW1/drivers/video/mmsp2fb.c):
+ *
+ * - 320 x 240 pixels of 16 bits, RGB565;
+ * - memory for exactly one page: smem_len is 320 * 240 * 2, and that is
+ *   all a program can map;
+ * - a virtual height that is never checked: FBIOPUT_VSCREENINFO takes any
+ *   yres_virtual (at least the screen's) and reports it back, as if two
+ *   pages were there;
+ * - panning that answers success and shows nothing else (2.4's fbmem.c
+ *   answers a pan with 0 for a driver without one).
+ *
+ * So a program that believes in a second page writes past its mapping, as
+ * it would on the handheld.
+ */
+#include <linux/fb.h>
+#include <linux/init.h>
+#include <linux/io.h>
+#include <linux/kernel.h>
+#include <linux/mm.h>
+#include <linux/of.h>
+#include <linux/of_address.h>
+
+#define WIDTH 320
+#define HEIGHT 240
+#define PAGE_BYTES (WIDTH * HEIGHT * 2)
+
+/* The controller's registers; the Versatile's has control at 0x18 as a
+ * PL111 does. */
+#define CLCD_TIM0 0x00
+#define CLCD_TIM1 0x04
+#define CLCD_TIM2 0x08
+#define CLCD_TIM3 0x0c
+#define CLCD_UPBASE 0x10
+#define CLCD_LPBASE 0x14
+#define CLCD_CNTL 0x18
+#define CLCD_IENB 0x1c
+
+#define CNTL_LCDEN (1 << 0)
+#define CNTL_BPP16_565 (6 << 1)
+#define CNTL_TFT (1 << 5)
+#define CNTL_BGR (1 << 8)
+#define CNTL_PWR (1 << 11)
+
+static u32 pseudo_palette[16];
+
+static int handheld_fb_check_var(struct fb_var_screeninfo *var, struct fb_info *info) {
+  u32 yres_virtual = var->yres_virtual;
+
+  /* The mode is the screen's; the virtual height whatever was asked. */
+  *var = info->var;
+  var->yres_virtual = max_t(u32, yres_virtual, HEIGHT);
+  return 0;
+}
+
+static int handheld_fb_set_par(struct fb_info *info) { return 0; }
+
+static int handheld_fb_pan_display(struct fb_var_screeninfo *var, struct fb_info *info) {
+  return 0;
+}
+
+static int handheld_fb_setcolreg(unsigned int regno, unsigned int red, unsigned int green,
+                                 unsigned int blue, unsigned int transp,
+                                 struct fb_info *info) {
+  if (regno >= ARRAY_SIZE(pseudo_palette)) return -EINVAL;
+  pseudo_palette[regno] = (red >> 11) << 11 | (green >> 10) << 5 | blue >> 11;
+  return 0;
+}
+
+static const struct fb_ops handheld_fb_ops = {
+    .owner = THIS_MODULE,
+    .fb_check_var = handheld_fb_check_var,
+    .fb_set_par = handheld_fb_set_par,
+    .fb_pan_display = handheld_fb_pan_display,
+    .fb_setcolreg = handheld_fb_setcolreg,
+};
+
+static int __init handheld_fb_init(void) {
+  struct device_node *node;
+  void __iomem *regs;
+  struct fb_info *info;
+  void *pixels;
+  int err;
+
+  node = of_find_compatible_node(NULL, NULL, "arm,pl110");
+  if (!node) return -ENODEV;
+  regs = of_iomap(node, 0);
+  of_node_put(node);
+  if (!regs) return -ENOMEM;
+  pixels = alloc_pages_exact(PAGE_BYTES, GFP_KERNEL | __GFP_ZERO);
+  info = framebuffer_alloc(0, NULL);
+  if (!pixels || !info) {
+    err = -ENOMEM;
+    goto fail;
+  }
+
+  strscpy(info->fix.id, "handheld", sizeof(info->fix.id));
+  info->fix.type = FB_TYPE_PACKED_PIXELS;
+  info->fix.visual = FB_VISUAL_TRUECOLOR;
+  info->fix.line_length = WIDTH * 2;
+  info->fix.smem_start = virt_to_phys(pixels);
+  info->fix.smem_len = PAGE_BYTES;
+  info->fix.ypanstep = 1;
+  info->var.xres = WIDTH;
+  info->var.yres = HEIGHT;
+  info->var.xres_virtual = WIDTH;
+  info->var.yres_virtual = HEIGHT;
+  info->var.bits_per_pixel = 16;
+  info->var.red = (struct fb_bitfield){.offset = 11, .length = 5};
+  info->var.green = (struct fb_bitfield){.offset = 5, .length = 6};
+  info->var.blue = (struct fb_bitfield){.offset = 0, .length = 5};
+  info->var.activate = FB_ACTIVATE_NOW;
+  info->var.height = -1;
+  info->var.width = -1;
+  info->var.vmode = FB_VMODE_NONINTERLACED;
+  info->screen_base = (char __iomem *)pixels;
+  info->screen_size = PAGE_BYTES;
+  info->pseudo_palette = pseudo_palette;
+  info->fbops = &handheld_fb_ops;
+  info->flags = FBINFO_DEFAULT;
+
+  /* 320 pixels a line (in sixteens, less one), 240 lines, 16-bit 565. */
+  writel(((WIDTH / 16) - 1) << 2, regs + CLCD_TIM0);
+  writel(HEIGHT - 1, regs + CLCD_TIM1);
+  writel(0, regs + CLCD_TIM2);
+  writel(0, regs + CLCD_TIM3);
+  writel(virt_to_phys(pixels), regs + CLCD_UPBASE);
+  writel(0, regs + CLCD_IENB);
+  /* The pixels are RGB565, red in the high bits, as on the handheld:
+     qemu's model of this controller reads them so with its BGR bit set. */
+  writel(CNTL_LCDEN | CNTL_BPP16_565 | CNTL_TFT | CNTL_BGR | CNTL_PWR, regs + CLCD_CNTL);
+
+  err = register_framebuffer(info);
+  if (err) goto fail;
+  pr_info("handheld-fb: %dx%d, 16 bits, one page of %d bytes at %pa\n", WIDTH, HEIGHT,
+          PAGE_BYTES, &info->fix.smem_start);
+  return 0;
+
+fail:
+  if (info) framebuffer_release(info);
+  if (pixels) free_pages_exact(pixels, PAGE_BYTES);
+  iounmap(regs);
+  return err;
+}
+device_initcall(handheld_fb_init);
