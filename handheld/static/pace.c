@@ -40,20 +40,33 @@ static long long now_us(void) {
 
 static long lately_us = FIRST_LATENESS_US;
 
-void handheld_delay(unsigned ms) {
-  long long start = now_us(), end = start + (long long)ms * 1000;
-  long ask = handheld_sleep_for((long)(end - start), lately_us);
-  if (ask > 0) {
+void handheld_delay(unsigned ms, void (*look)(void), unsigned look_ms) {
+  long long start = now_us(), end = start + (long long)ms * 1000, looked = start;
+  long every = (long)look_ms * 1000;
+  if (look) look();
+  for (;;) {
+    long long now = now_us();
+    if (now >= end || now < start) break;
+    long ask = handheld_sleep_for((long)(end - now), lately_us);
+    if (ask <= 0) break;
+    if (look && ask > every) ask = every;
     struct timespec t = {ask / 1000000, ask % 1000000 * 1000};
-    long long asked = start + ask;
+    long long asked = now + ask;
     sys_nanosleep(&t, NULL);
-    lately_us = handheld_lateness(lately_us, (long)(now_us() - asked));
+    looked = now_us();
+    lately_us = handheld_lateness(lately_us, (long)(looked - asked));
+    if (!look) break;
+    look();
   }
   // The clock set back (a 2.4 kernel has no other clock to read) ends
   // the wait rather than lengthen it.
   for (;;) {
     long long now = now_us();
     if (now >= end || now < start) break;
+    if (look && now - looked >= every) {
+      look();
+      looked = now;
+    }
     sys_sched_yield();
   }
 }

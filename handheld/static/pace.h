@@ -6,8 +6,10 @@ extern "C" {
 #endif
 
 // Returns after ms milliseconds, never before, and as close after as the
-// machine allows.
-void handheld_delay(unsigned ms);
+// machine allows.  With look, the wait calls look as it begins and then
+// every look_ms or so until it ends (the buttons read during a frame's
+// wait); without, look_ms does not matter.
+void handheld_delay(unsigned ms, void (*look)(void), unsigned look_ms);
 
 // Sleeps about ms milliseconds, to rest: on a kernel of 100 ticks a
 // second, 10 to 20 ms more.

@@ -16,6 +16,7 @@
 #include "keeping.h"
 #include "overlay.h"
 #include "pace.h"
+#include "taps.h"
 #include "volume.h"
 
 /* Names a call taken over (the build reads these lines for --wrap). */
@@ -70,8 +71,16 @@ static void note_time(void) {
   if (write(frame_times, line, (size_t)n) != n) frame_times = -1;
 }
 
+/* The device tells only what is held when it is read, and the game reads
+   it once a frame: a tap begun and ended between two frames would never
+   be seen.  So the frame's wait reads it too, every LOOK_MS, and SDL
+   keeps what it found for the game's next drain. */
+#define LOOK_MS 20
+
+static void look(void) { SDL_PumpEvents(); }
+
 void __wrap_SDL_Delay(Uint32 ms) {
-  handheld_delay(ms);
+  handheld_delay(ms, look, LOOK_MS);
   note_time();
   handheld_sign_unpaint();
 }
@@ -125,7 +134,8 @@ static void uncover(void) {
 #define WAIT_MS 10
 
 int __wrap_SDL_PollEvent(SDL_Event *event) {
-  int got = __real_SDL_PollEvent(event);
+  /* A tap's press and release in two drains (taps.c). */
+  int got = handheld_taps_poll(event, __real_SDL_PollEvent);
   handheld_keeping_start();
   if (!event) return got;
   if (got) {

@@ -1,7 +1,7 @@
 /* The handheld program's own layer, on qemu's ARMv4T model: the button
    device's words as the game's buttons, the volume's steps and their
-   repeat, its sign over the game's picture, and waits on the frame's
-   pace.  Prints each failure; exits 1
+   repeat, its sign over the game's picture, taps given to the game in
+   two drains, and waits on the frame's pace.  Prints each failure; exits 1
    on any. */
 #include <SDL.h>
 #include <stdio.h>
@@ -13,6 +13,7 @@
 #include "overlay.h"
 #include "pace.h"
 #include "sign.h"
+#include "taps.h"
 #include "volume.h"
 
 static int failures;
@@ -220,7 +221,7 @@ static void frame_waits(void) {
   int i;
   for (i = 0; i < N; i++) {
     long long start = now_us();
-    handheld_delay(80);
+    handheld_delay(80, NULL, 0);
     took[i] = (long)(now_us() - start);
     CHECK(took[i] >= 80000, "a wait of 80 ms took %ld us", took[i]);
   }
@@ -229,11 +230,75 @@ static void frame_waits(void) {
          took[N / 2]);
 }
 
+/* What SDL has queued for the taps' rule: presses (+B) and releases (-B). */
+static const int *queued;
+static int scripted_poll(SDL_Event *event) {
+  if (*queued == 0) return 0;
+  if (event) {
+    memset(event, 0, sizeof *event);
+    event->type = *queued > 0 ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event->jbutton.button = (Uint8)(abs(*queued) - 1);
+    queued++;
+  }
+  return 1;
+}
+
+static void taps(void) {
+  /* Buttons as +B / -B, offset by one so that button 0 is +1 / -1; the
+     queue ends at 0, each drain the game reads ends at 0. */
+  static const struct {
+    const char *what;
+    int queue[8];
+    int drains[12];
+  } cases[] = {
+      {"a tap of right", {+7, -7, 0}, {+7, 0, -7, 0, 0}},
+      {"a held button", {+7, 0}, {+7, 0, 0}},
+      {"a tap, then another button pressed", {+7, -7, +5, 0}, {+7, 0, -7, +5, 0, 0}},
+      {"two buttons tapped together", {+7, +5, -7, -5, 0}, {+7, +5, 0, -7, -5, 0, 0}},
+      {"a release of a button pressed before", {-7, +5, 0}, {-7, +5, 0, 0}},
+      {"a tap of the sound switch and Y",
+       {+16, +114, -16, -114, 0},
+       {+16, +114, 0, -16, -114, 0, 0}},
+      {"button 0 tapped twice", {+1, -1, +1, -1, 0}, {+1, 0, -1, +1, 0, -1, 0, 0}},
+  };
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    const int *want = cases[i].drains;
+    int k, drain = 0, wrong = 0;
+    SDL_Event e;
+    queued = cases[i].queue;
+    /* Until an empty drain after the last. */
+    for (k = 0; !wrong && !(k > 1 && want[k - 1] == 0 && want[k - 2] == 0); k++) {
+      int got = handheld_taps_poll(&e, scripted_poll);
+      int as = got ? (e.type == SDL_JOYBUTTONDOWN ? 1 : -1) * (e.jbutton.button + 1) : 0;
+      wrong = as != want[k];
+      if (!got) drain++;
+    }
+    CHECK(!wrong, "taps: %s: drain %d is not as expected", cases[i].what, drain);
+  }
+  /* A look without an event to fill sees a release held back. */
+  {
+    static const int queue[] = {+7, -7, 0};
+    SDL_Event e;
+    queued = queue;
+    handheld_taps_poll(&e, scripted_poll);
+    CHECK(handheld_taps_poll(&e, scripted_poll) == 0,
+          "taps: the drain with the press went on");
+    CHECK(handheld_taps_poll(NULL, scripted_poll) == 1,
+          "taps: a look missed the release held back");
+    CHECK(handheld_taps_poll(&e, scripted_poll) == 1 && e.type == SDL_JOYBUTTONUP,
+          "taps: the next drain did not begin with the release");
+    CHECK(handheld_taps_poll(&e, scripted_poll) == 0,
+          "taps: more than the queue was given");
+  }
+}
+
 int main(void) {
   buttons();
   volume_steps();
   volume_repeat();
   sign_over_picture();
+  taps();
   sleeps();
   frame_waits();
   if (failures)

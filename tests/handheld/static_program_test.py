@@ -177,6 +177,56 @@ def scripted_game(work):
           % (where, len(sound), looks, looked, pace))
 
 
+def quick_taps(work):
+    """Taps that begin and end between two frames of play, each one shorter
+    than a third of a frame: the game must see every one of them, as a
+    press in one drain and its release in a later one, so the dude walks
+    and eats.  Timed from the frames' starts, which the program notes."""
+    game = Game(work)
+    if not game.startscreen():
+        fail("taps: the start screen was not reached: " + game.output()[-2000:])
+        return
+    game.press(START)
+    time.sleep(0.5)
+    game.press()
+    time.sleep(0.5)
+    taps = 0
+    for direction in (RIGHT, LEFT, UP, DOWN) * 6:
+        for _ in range(3):
+            with open(game.frames) as f:
+                starts = [int(line) for line in f]
+            # Well after a frame's drain, released before the next.
+            last = starts[-1] / 1e6 if starts else time.time()
+            wait = last + 0.045 - time.time()
+            if wait < 0:
+                wait += 0.08 * (int(-wait / 0.08) + 1)
+            time.sleep(wait)
+            game.press(direction)
+            time.sleep(0.025)
+            game.press()
+            taps += 1
+            time.sleep(0.1)
+    game.press(QUIT)
+    status = game.end()
+    if status != 0:
+        fail("taps: the game ended with status %s: %s" % (status, game.output()[-2000:]))
+        return
+    path = os.path.join(work, "scores")
+    try:
+        with open(path) as f:
+            lines = f.read().split("\n")
+        os.remove(path)
+    except FileNotFoundError:
+        lines = []
+    points = int(lines[1].split()[0]) if len(lines) > 2 and lines[1][:1].isdigit() else 0
+    if points <= 0:
+        fail("taps: %d quick taps of the directions between frames, and the dude ate"
+             " nothing: taps shorter than a frame are lost" % taps)
+    else:
+        print("PASS: %d quick taps between frames walked the dude to %d points"
+              % (taps, points))
+
+
 def frame_pace(game):
     """The frames' starts in play, as the program notes them: never less
     than 80 ms apart (79, for the game's clock in whole milliseconds),
@@ -343,6 +393,7 @@ def sigterm_inside_the_event_lock(work):
 work = tempfile.mkdtemp(prefix="blobmaze-static-")
 try:
     scripted_game(work)
+    quick_taps(work)
     sigterms(work, 50)
     sigterm_inside_the_event_lock(work)
 finally:
