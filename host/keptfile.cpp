@@ -10,32 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "records/scores.h"
+
 namespace host {
 
-namespace {
-
-// Makes the folders above path, as mkdir -p does.
-bool makefolders(const std::string &path) {
-  for (size_t at = path.find('/', 1); at != std::string::npos;
-       at = path.find('/', at + 1)) {
-    std::string folder = path.substr(0, at);
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-bool writeall(int fd, const std::string &text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += (size_t)n;
-  }
-  return true;
-}
-
-}  // namespace
+using records::makefolders;
+using records::writeall;
 
 std::string settingspath() {
   const char *config = getenv("XDG_CONFIG_HOME");

@@ -44,7 +44,9 @@ bool points(const std::string &text, int32_t *value) {
   return true;
 }
 
-// Makes the folders on the way to path's folder.
+}  // namespace
+
+// Makes the folders on the way to path's folder, as mkdir -p does.
 bool makefolders(const std::string &path) {
   for (size_t at = path.find('/', 1); at != std::string::npos;
        at = path.find('/', at + 1)) {
@@ -64,8 +66,6 @@ bool writeall(int fd, const std::string &text) {
   }
   return true;
 }
-
-}  // namespace
 
 bool Table::parse(const std::string &text, Table *table, std::string *why) {
   table->scores_.clear();

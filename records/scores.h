@@ -44,6 +44,12 @@ class Table {
 // Today's date, as a score's.
 std::string today();
 
+// Makes the folders on the way to path's folder, as mkdir -p does.
+bool makefolders(const std::string &path);
+
+// Writes all of text to fd, however many writes it takes.
+bool writeall(int fd, const std::string &text);
+
 // The table as a file, shared by every game that runs at once: each read
 // and each entry is made under a lock on the table (waited for a second
 // at most), to the table as it is then, and written in full to a new file
