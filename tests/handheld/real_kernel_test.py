@@ -43,8 +43,9 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 import zipfile
+
+from blobsound import blob_sound
 
 TOP, ZIP = sys.argv[1:3]
 ASPECTS = set(sys.argv[3:]) or {"picture", "sound", "handover", "log", "devices", "frames",
@@ -322,15 +323,6 @@ def save_ppm(screen, path):
 # --------------------------------------------------------------------------
 # Sound.
 
-def blob_sound():
-    """sounds/blip.wav as SDL_mixer plays it: 16-bit mono at 22050 Hz,
-    each sample twice for the two channels."""
-    with wave.open(os.path.join(TOP, "sounds", "blip.wav")) as w:
-        assert (w.getsampwidth(), w.getnchannels(), w.getframerate()) == (2, 1, 22050)
-        mono = w.readframes(w.getnframes())
-    return b"".join(mono[i:i + 2] * 2 for i in range(0, len(mono), 2))
-
-
 def captured(path):
     """The samples of qemu's capture (its header is written at the end)."""
     with open(path, "rb") as f:
@@ -434,7 +426,7 @@ def scripted_game(work, kernel, busybox):
             print("the console:\n" + console[-3000:])
         return
     sound = captured(board.sound)
-    wanted = blob_sound()
+    wanted = blob_sound(TOP)
     where = sound.find(wanted)
     check("sound", where >= 0,
           "the blob sound, all %d samples of it unbroken, in the %d bytes of sound the board "

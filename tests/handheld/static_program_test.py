@@ -29,7 +29,8 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
+
+from blobsound import blob_sound
 
 QEMU, PROGRAM, TOP = sys.argv[1:4]
 failures = []
@@ -115,15 +116,6 @@ class Game:
         return out.decode(errors="replace") + err.decode(errors="replace")
 
 
-def blob_sound():
-    """sounds/blip.wav as SDL_mixer plays it: 16-bit mono at 22050 Hz,
-    each sample twice for the two channels."""
-    with wave.open(os.path.join(TOP, "sounds", "blip.wav")) as w:
-        assert (w.getsampwidth(), w.getnchannels(), w.getframerate()) == (2, 1, 22050)
-        mono = w.readframes(w.getnframes())
-    return b"".join(mono[i:i + 2] * 2 for i in range(0, len(mono), 2))
-
-
 def scripted_game(work):
     game = Game(work)
     if not game.startscreen():
@@ -144,7 +136,7 @@ def scripted_game(work):
     game.press(START)
     time.sleep(0.5)
     game.press()
-    wanted = blob_sound()
+    wanted = blob_sound(TOP)
     eaten = False
     for direction in (UP, LEFT, DOWN, RIGHT) * 3:
         game.press(direction)
