@@ -123,7 +123,7 @@ case $("$(tool readelf)" -h "$object" | awk '/Class:/ { print $2 }') in
   *) pointer=8 ;;
 esac
 state=$(printf '#include "state.h"\n#define LINE(type, name, shape, start, kind) @@ name | type | shape\nGAME_STATE(LINE)\n' |
-  cpp -P -x c++ -I "$here/.." - | tr '@' '\n' | sed -n 's/^@* *//p' | grep '|')
+  cpp -P -x c++ -I "$here/../game" - | tr '@' '\n' | sed -n 's/^@* *//p' | grep '|')
 variables=0
 while IFS='|' read -r symbol type shape; do
   symbol=${symbol// /} type=${type// /} shape=${shape// /}
