@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "controlshelp.h"
+#include "input/controlshelp.h"
 
 namespace host {
 

@@ -14,23 +14,6 @@ namespace input {
 
 namespace {
 
-struct KeyButton {
-  SDLKey key;
-  int button;
-};
-
-// The letters the handheld's own keyboard used, the arrows as its d-pad,
-// and the usual keys for start and leaving.
-const KeyButton key_buttons[] = {
-    {SDLK_e, button_left},         {SDLK_d, button_right},
-    {SDLK_o, button_up},           {SDLK_k, button_down},
-    {SDLK_UP, button_up},          {SDLK_LEFT, button_left},
-    {SDLK_DOWN, button_down},      {SDLK_RIGHT, button_right},
-    {SDLK_SPACE, button_start},    {SDLK_RETURN, button_start},
-    {SDLK_KP_ENTER, button_start}, {SDLK_ESCAPE, button_quit},
-    {SDLK_q, button_sound},
-};
-
 // Where each kind of source starts among the source numbers; keys come
 // first, below SDLK_LAST.
 const int pad_button_sources = 1000;
@@ -86,21 +69,9 @@ void KeyMap::assign(int handheld, const std::vector<int> &keys) {
 }
 
 Command keycommand(SDLKey key, int mod) {
-  switch (key) {
-    case SDLK_p:
-      return pause_command;
-    case SDLK_F11:
-      return fullscreen_command;
-    case SDLK_F1:
-      return controls_command;
-    case SDLK_F2:
-      return settings_command;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return (mod & KMOD_ALT) ? fullscreen_command : no_command;
-    default:
-      return no_command;
-  }
+  for (const KeyCommand &k : key_commands)
+    if (k.key == key && (k.mod == 0 || (mod & k.mod))) return k.command;
+  return no_command;
 }
 
 int directionbutton(int direction) {
@@ -139,25 +110,24 @@ int stickdirection(int held, int x, int y) {
   return across | along;
 }
 
-PadMap::PadMap() {
+PadMap::PadMap() : PadMap(pad_buttons, sizeof pad_buttons / sizeof pad_buttons[0]) {}
+
+PadMap::PadMap(const PadButton *defaults, size_t count) {
   std::fill(handheld_, handheld_ + raw_buttons, no_button);
-  assign(button_start, {7, 0});
-  assign(button_quit, {6});
-  assign(button_sound, {3});
-  assign(pause_button, {8});
+  for (size_t i = 0; i < count; i++)
+    if (defaults[i].raw >= 0 && defaults[i].raw < raw_buttons)
+      handheld_[defaults[i].raw] = defaults[i].button;
 }
 
 PadMap standardpad() {
-  PadMap map;
-  map.assign(button_start, {9, 0});
-  map.assign(button_quit, {8});
-  map.assign(button_sound, {3});
-  map.assign(pause_button, {16});
-  map.assign(button_up, {12});
-  map.assign(button_down, {13});
-  map.assign(button_left, {14});
-  map.assign(button_right, {15});
-  return map;
+  return PadMap(standard_pad_buttons,
+                sizeof standard_pad_buttons / sizeof standard_pad_buttons[0]);
+}
+
+Command padcommand(int button) {
+  for (const PadCommand &p : pad_commands)
+    if (p.button == button) return p.command;
+  return no_command;
 }
 
 int PadMap::button(int raw) const {
@@ -178,13 +148,6 @@ void PadMap::assign(int handheld, const std::vector<int> &raws) {
   for (int raw : raws)
     if (raw >= 0 && raw < raw_buttons) handheld_[raw] = handheld;
 }
-
-const PadSetting pad_settings[8] = {
-    {"BLOBMAZE_PAD_UP", button_up},       {"BLOBMAZE_PAD_LEFT", button_left},
-    {"BLOBMAZE_PAD_DOWN", button_down},   {"BLOBMAZE_PAD_RIGHT", button_right},
-    {"BLOBMAZE_PAD_START", button_start}, {"BLOBMAZE_PAD_QUIT", button_quit},
-    {"BLOBMAZE_PAD_SOUND", button_sound}, {"BLOBMAZE_PAD_PAUSE", pause_button},
-};
 
 bool parsebuttonlist(const char *text, std::vector<int> *raws) {
   raws->clear();
@@ -300,7 +263,8 @@ Command Translator::translate(const SDL_Event &in, std::vector<SDL_Event> *out) 
   switch (in.type) {
     case SDL_JOYBUTTONDOWN: {
       int button = pad_.button(in.jbutton.button);
-      if (button == pause_button) return pause_command;
+      Command c = padcommand(button);
+      if (c != no_command) return c;
       if (button != no_button) hold(pad_button_sources + in.jbutton.button, button, out);
       return no_command;
     }

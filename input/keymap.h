@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "buttons.h"
+#include "input/controls.h"
 
 namespace input {
 
-const int no_button = -1;
+// The key table, the pad's defaults and settings, and the layers' commands
+// (Command, and a pad button such as pause_button for each that the pad
+// has) are input/controls.txt's, in input/controls.h as the build makes it.
 
-// A pad button that pauses, like P: the layer's own, not the handheld's.
-const int pause_button = 1000;
+const int no_button = -1;
 
 // The handheld button a key stands for by default, or no_button.
 int keybutton(SDLKey key);
@@ -40,17 +42,6 @@ class KeyMap {
 
  private:
   std::map<int, int> handheld_;  // key -> handheld button
-};
-
-// What the host does itself, for a key, a pad button or the window.
-enum Command {
-  no_command,
-  pause_command,       // P or the pad's pause button: pause, or go on
-  fullscreen_command,  // F11 or Alt+Enter: full screen, or back to the window
-  controls_command,    // F1: the controls shown over the picture, or hidden
-  settings_command,    // F2: the settings screen, where keys are set
-  away_command,        // the window lost the keyboard, or was minimised
-  back_command,        // the window has the keyboard again
 };
 
 // The host's command for a key pressed with these modifiers (KMOD_ bits),
@@ -82,9 +73,8 @@ class PadMap {
  public:
   static const int raw_buttons = 256;
 
-  // Start or A starts, Back quits, Y is the sound switch and the middle
-  // (guide) button pauses: the buttons of the usual desktop pad.  The
-  // d-pad and stick walk.
+  // The buttons of the usual desktop pad, as input/controls.txt gives
+  // them (Start or A starts, Back quits, ...).  The d-pad and stick walk.
   PadMap();
 
   // The handheld button a pad button stands for, or no_button.
@@ -96,22 +86,19 @@ class PadMap {
   void assign(int handheld, const std::vector<int> &raws);
 
  private:
+  friend PadMap standardpad();
+  PadMap(const PadButton *defaults, size_t count);
+
   int handheld_[raw_buttons];
 };
 
 // The same pad in the browser's standard layout (the Gamepad API's): the
-// buttons in the same places under that layout's numbers (A 0, Y 3,
-// Back 8, Start 9, Guide 16), and the d-pad as four buttons (12 up, 13
-// down, 14 left, 15 right).  The left stick is the same axes, 0 and 1.
+// buttons in the same places under that layout's numbers, and the d-pad
+// as four buttons.  The left stick is the same axes, 0 and 1.
 PadMap standardpad();
 
-// The settings that change the pad map, one per handheld button and one
-// for pausing.
-struct PadSetting {
-  const char *name;
-  int handheld;
-};
-extern const PadSetting pad_settings[8];
+// The command a pad map's button stands for, or no_command.
+Command padcommand(int button);
 
 // Reads "7", "7,0" or "none" (also blank) into pad button numbers, each
 // a whole number below raw_buttons with spaces round it at most.  Returns

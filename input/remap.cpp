@@ -6,16 +6,9 @@ namespace input {
 
 namespace {
 
-struct Setting {
-  const char *word;
-  int handheld;
-};
 // The handheld's buttons, as the table of controls lists them.
-const Setting settings[] = {{"up", button_up},       {"left", button_left},
-                            {"down", button_down},   {"right", button_right},
-                            {"start", button_start}, {"quit", button_quit},
-                            {"sound", button_sound}};
-const size_t count = sizeof settings / sizeof settings[0];
+const HandheldControl *const settings = handheld_controls;
+const size_t count = sizeof handheld_controls / sizeof handheld_controls[0];
 
 // The card is 35 of the game's letters wide.
 const size_t card_width = 35;
@@ -41,13 +34,13 @@ Remap::Result Remap::key(int key) {
     open_ = false;
     return left;
   }
-  keys_.assign(settings[at_].handheld, {key});
+  keys_.assign(settings[at_].button, {key});
   return next();
 }
 
 Remap::Result Remap::padbutton(int raw) {
   if (!open_) return left;
-  pad_.assign(settings[at_].handheld, {raw});
+  pad_.assign(settings[at_].button, {raw});
   return next();
 }
 
@@ -55,15 +48,15 @@ std::string Remap::card(const std::function<std::string(int)> &keyname) const {
   std::string text = "Settings: press a key or pad\nbutton for each; Escape leaves\n";
   for (size_t i = 0; i < count; i++) {
     std::string line = i == at_ ? "> " : "  ";
-    line += settings[i].word;
+    line += settings[i].name;
     line.resize(10, ' ');
     std::string names;
-    for (int k : keys_.keys(settings[i].handheld)) {
+    for (int k : keys_.keys(settings[i].button)) {
       std::string name = keyname(k);
       names += (names.empty() ? "" : ", ") +
                (name.empty() ? "key " + std::to_string(k) : name);
     }
-    std::vector<int> raws = pad_.raws(settings[i].handheld);
+    std::vector<int> raws = pad_.raws(settings[i].button);
     for (int r : raws) names += (names.empty() ? "pad " : ", pad ") + std::to_string(r);
     line += names;
     if (line.size() > card_width) line.resize(card_width);

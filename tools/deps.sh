@@ -20,9 +20,10 @@
 # fails.
 set -e
 
-# Building and playing.
+# Building and playing (python3 makes the controls' code and texts from
+# input/controls.txt).
 play_packages="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
-  libsdl-mixer1.2-dev"
+  libsdl-mixer1.2-dev python3"
 
 # Building the web page.
 web_packages="emscripten"

@@ -1,14 +1,14 @@
-// The table of controls (input/controls.txt) against what it describes:
-// the key and pad maps, and the texts that are written out by hand (the
-// README's table, the web page's and the handheld's card).  --help and the
-// manual page are made from the table by the build.
+// The table of controls (input/controls.txt) as the player reads it, against
+// the key and pad maps that the build makes from it: the keys by the names
+// the player reads, the pad's buttons by the numbers in brackets.  The texts
+// about the controls are the generator's, and its test's
+// (tests/input/mkcontrols_test.py).
 
 #include <ctype.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -25,7 +25,7 @@
 namespace {
 
 struct Control {
-  std::string name, button, control, keyboard, gamepad, touch;
+  std::string name, button, control, keyboard, gamepad, touch, keys, pad, webpad;
 };
 
 std::string trimmed(const std::string &text) {
@@ -58,28 +58,31 @@ std::vector<Control> controls() {
     if (trimmed(line).empty() || line[0] == '#') continue;
     std::vector<std::string> f = split(line, "|");
     for (std::string &field : f) field = trimmed(field);
-    if (f.size() != 6) {
-      ADD_FAILURE() << "not six fields: " << line;
+    if (f.size() != 9) {
+      ADD_FAILURE() << "not nine fields: " << line;
       continue;
     }
-    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+    rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
   }
   EXPECT_FALSE(rows.empty());
   return rows;
 }
 
-// A control's handheld button, or the layer's own pause button.
-int buttonof(const Control &c) {
-  if (c.button != "-") return std::stoi(c.button);
-  return c.name == "pause" ? input::pause_button : input::no_button;
+// The layer's command of a control that is no handheld button, by its name.
+input::Command commandof(const Control &c) {
+  if (c.button != "-") return input::no_command;
+  for (int command = 1; command < input::command_count; command++)
+    if (c.name == input::command_names[command]) return (input::Command)command;
+  ADD_FAILURE() << c.name << " has no command";
+  return input::no_command;
 }
 
-input::Command commandof(const Control &c) {
-  if (c.name == "pause") return input::pause_command;
-  if (c.name == "fullscreen") return input::fullscreen_command;
-  if (c.name == "controls") return input::controls_command;
-  if (c.name == "settings") return input::settings_command;
-  return input::no_command;
+// A control's handheld button, or its command's number in a pad map.
+int buttonof(const Control &c) {
+  if (c.button != "-") return std::stoi(c.button);
+  for (const input::PadCommand &p : input::pad_commands)
+    if (p.command == commandof(c)) return p.button;
+  return input::no_button;
 }
 
 // The keys a name in the keyboard field stands for, each with the
@@ -138,10 +141,11 @@ TEST(Controls, KeysAreTheKeyMaps) {
   }
 }
 
-// The pad's buttons by default are the numbers in brackets, and each
-// control the pad has a setting for: BLOBMAZE_PAD_ and its name.
+// The pad's buttons by default are the numbers in brackets, the browser's
+// layout's are webpad's, and each control the pad has a setting for:
+// BLOBMAZE_PAD_ and its name.  A command's pad button is the command.
 TEST(Controls, PadButtonsAreThePadMaps) {
-  input::PadMap pad;
+  input::PadMap pad, standard = input::standardpad();
   std::set<std::pair<std::string, int>> settings;
   for (const Control &c : controls()) {
     std::vector<int> numbers;
@@ -155,6 +159,14 @@ TEST(Controls, PadButtonsAreThePadMaps) {
       continue;
     }
     EXPECT_EQ(pad.raws(buttonof(c)), numbers) << c.name;
+    std::vector<int> webpad;
+    std::istringstream words(c.webpad);
+    for (int raw; words >> raw;) webpad.push_back(raw);
+    std::sort(webpad.begin(), webpad.end());
+    EXPECT_EQ(standard.raws(buttonof(c)), webpad) << c.name;
+    if (c.button == "-") {
+      EXPECT_EQ(input::padcommand(buttonof(c)), commandof(c)) << c.name;
+    }
     std::string setting = "BLOBMAZE_PAD_" + c.name;
     for (char &ch : setting) ch = (char)toupper((unsigned char)ch);
     settings.insert({setting, buttonof(c)});
@@ -163,102 +175,6 @@ TEST(Controls, PadButtonsAreThePadMaps) {
   for (const input::PadSetting &s : input::pad_settings)
     read.insert({s.name, s.handheld});
   EXPECT_EQ(read, settings);
-}
-
-std::string html(const std::string &text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
-  return text;
-}
-
-// A text's lines about the controls, as the table gives them.
-std::vector<std::string> readmetable(const std::vector<Control> &rows) {
-  std::vector<std::string> lines = {
-      "| Control | Keyboard | Gamepad (default) | Handheld button |",
-      "|---|---|---|---|"};
-  for (const Control &c : rows) {
-    std::string line = "|";
-    for (const std::string &cell :
-         {c.control, c.keyboard, c.gamepad,
-          c.button == "-" ? "(desktop and web page only)" : c.button})
-      line += cell.empty() ? " |" : " " + cell + " |";
-    lines.push_back(line);
-  }
-  lines.push_back("");
-  return lines;
-}
-
-std::vector<std::string> pagetable(const std::vector<Control> &rows) {
-  std::vector<std::string> lines = {
-      "<table id=\"controls\">",
-      "  <tr><th>Control</th><th>Keyboard</th><th>Touch</th></tr>"};
-  for (const Control &c : rows)
-    lines.push_back("  <tr><td>" + html(c.control) + "</td><td>" + html(c.keyboard) +
-                    "</td><td>" + html(c.touch) + "</td></tr>");
-  lines.push_back("</table>");
-  return lines;
-}
-
-// The handheld has only its own buttons.
-std::vector<std::string> cardlist(const std::vector<Control> &rows) {
-  std::vector<std::string> lines;
-  for (const Control &c : rows)
-    if (c.button != "-")
-      lines.push_back("  " + padded(c.control, 33) + "button " + c.button);
-  lines.push_back("");
-  return lines;
-}
-
-// Whether the text holds the lines, one after the other; a line of the
-// text may add a note in brackets.
-bool holds(const std::string &text, const std::vector<std::string> &want) {
-  std::vector<std::string> lines = split(text, "\n");
-  for (size_t first = 0; first + want.size() <= lines.size(); first++) {
-    size_t i = 0;
-    for (; i < want.size(); i++) {
-      const std::string &line = lines[first + i];
-      if (line != want[i] && (want[i].empty() || line.rfind(want[i] + " (", 0) != 0))
-        break;
-    }
-    if (i == want.size()) return true;
-  }
-  return false;
-}
-
-TEST(Controls, TextsWrittenByHandFollowTheTable) {
-  const struct {
-    const char *file;
-    std::function<std::vector<std::string>(const std::vector<Control> &)> lines;
-  } texts[] = {
-      {"README.md", readmetable},
-      {"web/shell.html", pagetable},
-      {"handheld/README.txt", cardlist},
-  };
-  std::vector<Control> rows = controls();
-  for (const auto &t : texts) {
-    std::string text = readfile(std::string(BLOBMAZE_SOURCE_DIR "/") + t.file);
-    ASSERT_NE(text, "") << t.file;
-    std::vector<std::string> want = t.lines(rows);
-    std::string shown;
-    for (const std::string &line : want) shown += line + "\n";
-    EXPECT_TRUE(holds(text, want))
-        << t.file << " should hold these lines, as input/controls.txt has them:\n"
-        << shown;
-  }
 }
 
 }  // namespace

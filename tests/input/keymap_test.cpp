@@ -84,25 +84,10 @@ SDL_Event axis(int number, int value, int which = 0) {
   return e;
 }
 
-// What the host does itself, written among the game's events.
+// What the host does itself, written among the game's events by the
+// command's name in the table of controls.
 const char *commandname(input::Command c) {
-  switch (c) {
-    case input::pause_command:
-      return "pause";
-    case input::fullscreen_command:
-      return "fullscreen";
-    case input::controls_command:
-      return "controls";
-    case input::settings_command:
-      return "settings";
-    case input::away_command:
-      return "away";
-    case input::back_command:
-      return "back";
-    case input::no_command:
-      break;
-  }
-  return nullptr;
+  return c == input::no_command ? nullptr : input::command_names[c];
 }
 
 std::vector<std::string> play(const std::vector<SDL_Event> &in, int pad = 0,
