@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The maker of the controls (input/mkcontrols.py): the tables it refuses,
-and the texts in the source tree that it checks and writes.
+what a new command is made into, and the texts in the source tree that it
+checks and writes.
 
     mkcontrols_test.py SOURCE_DIR
 """
@@ -16,8 +17,20 @@ SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(
 sys.path.insert(0, os.path.join(SOURCE, "input"))
 import mkcontrols  # noqa: E402
 
-with open(os.path.join(SOURCE, "input", "controls.txt"), encoding="utf-8") as f:
-    TABLE = f.read()
+# A table as input/controls.txt writes it, with fewer controls: the
+# game's own table may gain rows without these cases changing.
+TABLE = """\
+# name     | button | control                        | keyboard         | gamepad                  | touch | keys                        | pad | webpad
+up         | 0      | Up, towards the upper right    | Up arrow or O    | d-pad or left stick up   | ↗     | UP o                        |     | 12
+left       | 2      | Left, towards the upper left   | Left arrow or E  | d-pad or left stick left | ↖     | LEFT e                      |     | 14
+start      | 8      | Start                          | Space or Enter   | Start (7) or A (0)       | Start | SPACE RETURN KP_ENTER       | 7 0 | 9 0
+quit       | 9      | Quit                           | Escape           | Back (6)                 | Quit  | ESCAPE                      | 6   | 8
+sound      | 113    | Sound on / off                 | Q                | Y (3)                    | Sound | q                           | 3   | 3
+pause      | -      | Pause, and go on               | P                | Guide (8)                | Pause | p                           | 8   | 16
+fullscreen | -      | Full screen, and back          | F11 or Alt+Enter |                          |       | F11 Alt+RETURN Alt+KP_ENTER |     |
+controls   | -      | The controls, shown and hidden | F1               |                          |       | F1                          |     |
+settings   | -      | Settings: keys and pad buttons | F2               |                          |       | F2                          |     |
+"""
 
 
 def changed(control, **cells):
