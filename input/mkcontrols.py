@@ -113,13 +113,20 @@ def readtable(text):
             )
         name, button = fields[0], fields[1]
         if not re.fullmatch(r"[a-z][a-z0-9]*", name):
-            raise TableError("controls.txt:%d: the name %r is not a lower-case word" % (number, name))
+            raise TableError(
+                "controls.txt:%d: the name %r is not a lower-case word" % (number, name)
+            )
         if button != "-" and not re.fullmatch(r"[0-9]+", button):
-            raise TableError("controls.txt:%d: %s: the button %r is not a number or -" % (number, name, button))
+            raise TableError(
+                "controls.txt:%d: %s: the button %r is not a number or -" % (number, name, button)
+            )
         for column in ("pad", "webpad"):
             value = fields[COLUMNS.index(column)]
             if not re.fullmatch(r"[0-9 ]*", value):
-                raise TableError("controls.txt:%d: %s: %s %r is not pad button numbers" % (number, name, column, value))
+                raise TableError(
+                    "controls.txt:%d: %s: %s %r is not pad button numbers"
+                    % (number, name, column, value)
+                )
         controls.append(Control(number, fields))
     if not controls:
         raise TableError("controls.txt: no controls")
@@ -144,16 +151,13 @@ def check(controls):
             if not re.fullmatch(r"[A-Za-z0-9_]+", key):
                 fail(c, "%r is not an SDL key name (SDLK_ without its prefix)" % key)
             if modifier is not None and (modifier not in MODIFIERS or not c.is_command):
-                fail(c, "%s: only a command's key may need %s held" % (keyword(key, modifier), " or ".join(MODIFIERS)))
-            # A command's key is the command whatever else is held, and a
-            # button's key is the button when no command takes it: a key
-            # is one control's, or a button's alone and a command's with a
-            # modifier held.
+                fail(
+                    c,
+                    "%s: only a command's key may need %s held"
+                    % (keyword(key, modifier), " or ".join(MODIFIERS)),
+                )
             for other, by, by_command in keys.get(key, []):
-                pair = {(modifier, c.is_command), (other, by_command)}
-                if not any(m is None and not command for m, command in pair) or not any(
-                    m is not None for m, _ in pair
-                ):
+                if not sharable((modifier, c.is_command), (other, by_command)):
                     fail(c, "the key %s is already %s's" % (keyword(key, other), by))
             keys.setdefault(key, []).append((modifier, c.name, c.is_command))
         read = set(c.keyboard.split(" or "))
@@ -162,30 +166,43 @@ def check(controls):
             fail(c, 'keyboard says "%s", keys give "%s"' % (c.keyboard, " or ".join(sorted(given))))
         bracketed = sorted(int(n) for n in re.findall(r"\(([0-9]+)\)", c.gamepad))
         if bracketed != sorted(c.pads):
-            fail(c, 'gamepad says buttons %s, pad gives %s' % (bracketed, sorted(c.pads)))
+            fail(c, "gamepad says buttons %s, pad gives %s" % (bracketed, sorted(c.pads)))
         if c.is_command and c.gamepad == "" and (c.pads or c.webpads):
             fail(c, "pad buttons, but nothing in gamepad for the player")
         for column in ("pad", "webpad"):
             for raw in getattr(c, column + "s"):
                 if raw >= PAD_BUTTONS:
-                    fail(c, "%s button %d is past the pad's last, %d" % (column, raw, PAD_BUTTONS - 1))
+                    fail(
+                        c,
+                        "%s button %d is past the pad's last, %d" % (column, raw, PAD_BUTTONS - 1),
+                    )
                 if raw in pads[column]:
                     fail(c, "%s button %d is already %s's" % (column, raw, pads[column][raw]))
                 pads[column][raw] = c.name
-    for line in card(controls).splitlines():
+        line = cardline(c)
         if len(line) > CARD_WIDTH:
-            c = next(c for c in controls if line.startswith(c.name + " "))
             fail(c, "the card's line %r is %d letters, past %d" % (line, len(line), CARD_WIDTH))
+
+
+def sharable(one, other):
+    """Whether two controls' keys (modifier, whether a command's) may be the
+    same key: a command's key is the command whatever else is held, so only
+    a button's key alone and a command's with a modifier held."""
+    for (modifier, command), (other_modifier, _) in ((one, other), (other, one)):
+        if modifier is None and not command and other_modifier is not None:
+            return True
+    return False
 
 
 # The texts.
 
 
+def cardline(c):
+    return c.name.ljust(18) + c.keyboard
+
+
 def card(controls):
-    text = "Controls          keyboard\n"
-    for c in controls:
-        text += c.name.ljust(18) + c.keyboard + "\n"
-    return text
+    return "Controls          keyboard\n" + "".join(cardline(c) + "\n" for c in controls)
 
 
 def helptext(controls):
@@ -206,10 +223,19 @@ def mantext(controls):
 def readmelines(controls):
     # Blank lines round the table, so that Markdown reads it as a table
     # between its marks.
-    lines = ["", "| Control | Keyboard | Gamepad (default) | Handheld button |", "|---|---|---|---|"]
+    lines = [
+        "",
+        "| Control | Keyboard | Gamepad (default) | Handheld button |",
+        "|---|---|---|---|",
+    ]
     for c in controls:
         line = "|"
-        for cell in (c.control, c.keyboard, c.gamepad, "(desktop and web page only)" if c.is_command else c.button):
+        for cell in (
+            c.control,
+            c.keyboard,
+            c.gamepad,
+            "(desktop and web page only)" if c.is_command else c.button,
+        ):
             line += " " + cell + " |" if cell else " |"
         lines.append(line)
     return lines + [""]
@@ -218,7 +244,10 @@ def readmelines(controls):
 def pagelines(controls):
     lines = ['<table id="controls">', "  <tr><th>Control</th><th>Keyboard</th><th>Touch</th></tr>"]
     for c in controls:
-        cells = "".join("<td>%s</td>" % html.escape(cell, quote=False) for cell in (c.control, c.keyboard, c.touch))
+        cells = "".join(
+            "<td>%s</td>" % html.escape(cell, quote=False)
+            for cell in (c.control, c.keyboard, c.touch)
+        )
         lines.append("  <tr>%s</tr>" % cells)
     lines.append("</table>")
     return lines
@@ -272,13 +301,18 @@ def tables(controls):
         (
             "KeyButton",
             "key_buttons",
-            ["{SDLK_%s, %d}" % (k, c.handheld) for c in buttons for k, _ in c.keycodes] or ["{SDLK_UNKNOWN, -1}"],
+            ["{SDLK_%s, %d}" % (k, c.handheld) for c in buttons for k, _ in c.keycodes]
+            or ["{SDLK_UNKNOWN, -1}"],
             "The keys that stand for the handheld's buttons by default.",
         ),
         (
             "KeyCommand",
             "key_commands",
-            ["{SDLK_%s, %s, %s_command}" % (k, MODIFIERS[m] if m else "0", c.name) for c in cmds for k, m in c.keycodes]
+            [
+                "{SDLK_%s, %s, %s_command}" % (k, MODIFIERS[m] if m else "0", c.name)
+                for c in cmds
+                for k, m in c.keycodes
+            ]
             or ["{SDLK_UNKNOWN, 0, no_command}"],
             "The keys of the layers' commands.",
         ),
@@ -291,19 +325,25 @@ def tables(controls):
         (
             "PadButton",
             "standard_pad_buttons",
-            ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.webpads] or ["{-1, -1}"],
+            ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.webpads]
+            or ["{-1, -1}"],
             "The same pad's in the browser's standard layout (the Gamepad API's).",
         ),
         (
             "PadCommand",
             "pad_commands",
-            ["{%s_button, %s_command}" % (c.name, c.name) for c in cmds if c.name in pad] or ["{-1, no_command}"],
+            ["{%s_button, %s_command}" % (c.name, c.name) for c in cmds if c.name in pad]
+            or ["{-1, no_command}"],
             "The commands that a pad map's buttons stand for.",
         ),
         (
             "PadSetting",
             "pad_settings",
-            ['{"BLOBMAZE_PAD_%s", %s}' % (c.name.upper(), pad[c.name]) for c in controls if c.name in pad],
+            [
+                '{"BLOBMAZE_PAD_%s", %s}' % (c.name.upper(), pad[c.name])
+                for c in controls
+                if c.name in pad
+            ],
             "The settings that change the pad map, one per control on the pad,\n// in the table's order.",
         ),
         (
@@ -333,7 +373,11 @@ def header(controls):
     out += ["  %s_command,  // %s" % (name, comment) for name, comment in cmds]
     out += ["};", "const int command_count = %d;" % (len(cmds) + 1), ""]
     out += ["// A pad map's number for a command's pad buttons, past the handheld's buttons."]
-    out += ["const int %s = %d;" % number for number in padbuttons(controls).values() if not number[0].isdigit()]
+    out += [
+        "const int %s = %d;" % number
+        for number in padbuttons(controls).values()
+        if not number[0].isdigit()
+    ]
     out += [
         "",
         "// A key that stands for a handheld button.",
@@ -385,16 +429,23 @@ def source(controls):
     ]
     for kind, name, rows, _ in tables(controls):
         size = "command_count" if name == "command_names" else str(len(rows))
-        out += ["const %s %s[%s] = {" % (kind, name, size)] + ["    %s," % row for row in rows] + ["};", ""]
+        out += (
+            ["const %s %s[%s] = {" % (kind, name, size)]
+            + ["    %s," % row for row in rows]
+            + ["};", ""]
+        )
     out += ["}  // namespace input", ""]
     return "\n".join(out)
 
 
 def textheader(comment, name, text):
-    return '// Made by the build from input/controls.txt: %s.\n#pragma once\nconst char %s[] = R"(%s)";\n' % (
-        comment,
-        name,
-        text,
+    return (
+        '// Made by the build from input/controls.txt: %s.\n#pragma once\nconst char %s[] = R"(%s)";\n'
+        % (
+            comment,
+            name,
+            text,
+        )
     )
 
 
@@ -454,7 +505,9 @@ def keep(paths, controls, fix, table):
     for path in paths:
         name = os.path.basename(path)
         if name not in KEPT:
-            raise TableError("%s: not a text that holds the controls (%s)" % (path, ", ".join(KEPT)))
+            raise TableError(
+                "%s: not a text that holds the controls (%s)" % (path, ", ".join(KEPT))
+            )
         make, where, notes = KEPT[name]
         with open(path, encoding="utf-8", newline="") as f:
             lines = f.read().split("\n")
@@ -497,7 +550,10 @@ def main():
             where = os.path.join(args.out, "input")
             write(os.path.join(where, "controls.h"), header(controls))
             write(os.path.join(where, "controls.cpp"), source(controls))
-            write(os.path.join(where, "controlscard.h"), textheader("the card F1 shows", "controls_card", card(controls)))
+            write(
+                os.path.join(where, "controlscard.h"),
+                textheader("the card F1 shows", "controls_card", card(controls)),
+            )
             write(
                 os.path.join(where, "controlshelp.h"),
                 textheader("the controls for --help", "controls_help", helptext(controls)),
@@ -509,7 +565,9 @@ def main():
                 raise TableError("%s: no @BLOBMAZE_CONTROLS@ for the controls" % args.man[0])
             write(args.man[1], page.replace("@BLOBMAZE_CONTROLS@", mantext(controls)))
         else:
-            return 0 if keep(args.check or args.write, controls, bool(args.write), args.table) else 1
+            return (
+                0 if keep(args.check or args.write, controls, bool(args.write), args.table) else 1
+            )
     except (TableError, OSError) as e:
         print("mkcontrols.py: %s" % e, file=sys.stderr)
         return 1

@@ -13,7 +13,9 @@ import sys
 import tempfile
 import unittest
 
-SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+SOURCE = (
+    sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+)
 sys.path.insert(0, os.path.join(SOURCE, "input"))
 import mkcontrols  # noqa: E402
 
@@ -49,8 +51,16 @@ def changed(control, **cells):
 class Table(unittest.TestCase):
     def test_refuses_a_table_at_fault(self):
         cases = [
-            ("a key for two controls", changed("sound", keys="o", keyboard="O"), "the key O is already up's"),
-            ("a button's key as a command's", changed("pause", keys="SPACE", keyboard="Space"), "already start's"),
+            (
+                "a key for two controls",
+                changed("sound", keys="o", keyboard="O"),
+                "the key O is already up's",
+            ),
+            (
+                "a button's key as a command's",
+                changed("pause", keys="SPACE", keyboard="Space"),
+                "already start's",
+            ),
             (
                 "a command's key with and without Alt",
                 changed("controls", keys="F11 Alt+F11", keyboard="F11 or Alt+F11"),
@@ -61,21 +71,51 @@ class Table(unittest.TestCase):
                 changed("start", keys="Alt+SPACE", keyboard="Alt+Space"),
                 "only a command's key",
             ),
-            ("a control with no key", changed("settings", keys="", keyboard=""), "settings: no key"),
-            ("a key the player does not read", changed("up", keyboard="Up arrow or W"), "keyboard says"),
+            (
+                "a control with no key",
+                changed("settings", keys="", keyboard=""),
+                "settings: no key",
+            ),
+            (
+                "a key the player does not read",
+                changed("up", keyboard="Up arrow or W"),
+                "keyboard says",
+            ),
             ("a key the code is not given", changed("up", keys="UP"), "keyboard says"),
             ("a pad button the player does not read", changed("start", pad="7 1"), "gamepad says"),
-            ("a pad button past the pad's", changed("quit", pad="256", gamepad="Back (256)"), "past the pad's last"),
-            ("a pad button for two controls", changed("sound", pad="6", gamepad="Y (6)"), "pad button 6 is already"),
-            ("a browser's pad button for two", changed("left", webpad="12"), "webpad button 12 is already up's"),
+            (
+                "a pad button past the pad's",
+                changed("quit", pad="256", gamepad="Back (256)"),
+                "past the pad's last",
+            ),
+            (
+                "a pad button for two controls",
+                changed("sound", pad="6", gamepad="Y (6)"),
+                "pad button 6 is already",
+            ),
+            (
+                "a browser's pad button for two",
+                changed("left", webpad="12"),
+                "webpad button 12 is already up's",
+            ),
             ("a command's pad buttons unsaid", changed("controls", pad="9"), "gamepad says"),
-            ("two controls on one handheld button", changed("left", button="0"), "button 0 is already up's"),
+            (
+                "two controls on one handheld button",
+                changed("left", button="0"),
+                "button 0 is already up's",
+            ),
             ("a name twice", changed("left", name="up"), "named already"),
-            ("a name that is no word of C", changed("left", name="left-ish"), "not a lower-case word"),
+            (
+                "a name that is no word of C",
+                changed("left", name="left-ish"),
+                "not a lower-case word",
+            ),
             ("a field too few", TABLE.replace("| F2 ", "", 1), "fields, not 9"),
             (
                 "a line of the card past 35 letters",
-                changed("fullscreen", keys="F11 F12 Alt+RETURN", keyboard="F11 or F12 or Alt+Enter"),
+                changed(
+                    "fullscreen", keys="F11 F12 Alt+RETURN", keyboard="F11 or F12 or Alt+Enter"
+                ),
                 "past 35",
             ),
         ]
@@ -141,14 +181,22 @@ class Texts(unittest.TestCase):
                 # Only the controls change.
                 self.assertEqual(after.split("\n")[:2], text.split("\n")[:2])
                 self.assertEqual(after.split("\n")[-3:], text.split("\n")[-3:])
-        self.assertIn("| Sound on / off | Q | Y (3) | 113 |\n", self.keep("README.md", readme, True)[1])
-        self.assertIn("<td>Sound on / off</td><td>Q</td><td>Sound</td>", self.keep("shell.html", page, True)[1])
+        self.assertIn(
+            "| Sound on / off | Q | Y (3) | 113 |\n", self.keep("README.md", readme, True)[1]
+        )
+        self.assertIn(
+            "<td>Sound on / off</td><td>Q</td><td>Sound</td>",
+            self.keep("shell.html", page, True)[1],
+        )
         written = self.keep("README.txt", card, True)[1]
         self.assertIn("  Up, towards the upper right      button 0 (the d-pad)\n", written)
         self.assertIn("  Sound on / off                   button 113\n", written)
 
     def test_a_text_without_its_marks_fails(self):
-        for name, text in [("README.md", "| Control |\n"), ("README.txt", "Controls:\n\n  Start\n")]:
+        for name, text in [
+            ("README.md", "| Control |\n"),
+            ("README.txt", "Controls:\n\n  Start\n"),
+        ]:
             with self.subTest(name):
                 kept, after, said = self.keep(name, text, fix=True)
                 self.assertFalse(kept)
