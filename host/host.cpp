@@ -608,6 +608,23 @@ int initondisplay(Uint32 flags) {
   return result;
 }
 
+// Takes ALSA's messages and shows none.
+void dropalsa(const char *, int, const char *, int, const char *, ...) {}
+
+// ALSA, which SDL and the mixer have loaded, writes a line to the terminal
+// for every place it looks for a sound device and does not find one;
+// while quiet, it writes none, and the player reads the game's one line
+// on what happened.
+void quietalsa(bool quiet) {
+  typedef void (*ErrorHandler)(const char *, int, const char *, int, const char *, ...);
+  typedef int (*SetErrorHandler)(ErrorHandler);
+  void *alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (alsa == NULL) return;
+  SetErrorHandler set = (SetErrorHandler)dlsym(alsa, "snd_lib_error_set_handler");
+  if (set) set(quiet ? dropalsa : NULL);
+  dlclose(alsa);
+}
+
 }  // namespace
 
 namespace host {
@@ -668,7 +685,9 @@ int __wrap_SDL_Init(Uint32 flags) {
   readpadmap();
   openreport();
   host::catchquitsignals();
+  quietalsa(true);
   int result = initondisplay(flags);
+  quietalsa(false);
   if (result == 0 && (flags & SDL_INIT_VIDEO)) {
     watchdisplay();
     // Before a window of ours is open, SDL tells the desktop's size.
@@ -828,10 +847,12 @@ int __wrap_fprintf(FILE *out, const char *format, ...) {
 }
 
 // Without a device the game plays silent and says nothing; a desktop
-// player is told why there is no sound.  Playing without sound (-n) never
-// opens the mixer, and needs no word.
+// player is told why there is no sound, in one line.  Playing without
+// sound (-n) never opens the mixer, and needs no word.
 int __wrap_Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+  quietalsa(true);
   int result = __real_Mix_OpenAudio(frequency, format, channels, chunksize);
+  quietalsa(false);
   if (result < 0)
     fprintf(stderr, "blobmaze: playing without sound: %s\n", Mix_GetError());
   return result;

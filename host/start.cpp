@@ -144,7 +144,7 @@ std::vector<std::string> datafolders(const std::string &program,
   size_t slash = program.rfind('/');
   if (!installed_data.empty() && installed_data[0] == '/')
     folders.push_back(installed_data);
-  else if (slash != std::string::npos)
+  else if (slash != std::string::npos && source.empty())
     folders.push_back(tidypath(program.substr(0, slash + 1) + installed_data));
   if (!source.empty() && (folders.empty() || folders[0] != source))
     folders.push_back(source);

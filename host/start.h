@@ -54,7 +54,9 @@ const char source_tree_file[] = "blobmaze.sourcetree";
 // The places the data is looked for when the working folder has none:
 // the installed data folder, at installed_data from the folder of the
 // program at program, then the source tree the program was built from
-// (source, "" for a program that is not in its build tree).
+// (source, "" for a program that is not in its build tree).  A program in
+// its build tree has no installed folder beside it: a relative
+// installed_data is not looked for there.
 std::vector<std::string> datafolders(const std::string &program,
                                      const std::string &installed_data,
                                      const std::string &source);

@@ -460,6 +460,10 @@ const char compat_dir[] = BLOBMAZE_COMPAT_DIR;
 // named, where its answer names SDL's own words.
 enum Program { handheld, desktop, desktop_classic, desktop_compat };
 
+// ALSA's whole configuration, in place of the machine's: a default device
+// that names one that does not exist.
+const char alsa_without_a_device[] = "pcm.!default { @func refer name nosuch }\n";
+
 struct ProgramCase {
   const char *name;
   std::vector<Replace> replaced;
@@ -1067,7 +1071,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "blobmaze: playing without sound: dsp: No such audio device\n",
                     true,
                     desktop_compat,
-                    {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}}),
+                    {"SDL_AUDIODRIVER=dsp", "AUDIODEV=/nonexistent/dsp"}},
+        // ALSA with no device to open writes a line for each place it
+        // looked; the player reads the game's one line alone.
+        ProgramCase{"audio_driver_alsa_without_a_device",
+                    {{"alsa.conf", alsa_without_a_device}},
+                    0,
+                    "blobmaze: playing without sound: No available audio device\n",
+                    true,
+                    desktop_classic,
+                    {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=alsa.conf"}},
+        ProgramCase{
+            "audio_driver_alsa_without_a_device_sdl12_compat",
+            {{"alsa.conf", alsa_without_a_device}},
+            0,
+            "blobmaze: playing without sound: ALSA: Couldn't open audio device: No "
+            "such file or directory\n",
+            true,
+            desktop_compat,
+            {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=alsa.conf"}}),
     [](const ::testing::TestParamInfo<ProgramCase> &info) { return info.param.name; });
 
 // A timedemo that a signal stops says so, in a line of its own, and ends

@@ -6,9 +6,13 @@ Usage: docs_test.py PROGRAM REPOSITORY
 The recording shown in docs/RECORDINGS.md is played with --timedemo: it
 must replay to the pictures and score its own end line gives, with
 status 0, and the table of best scores shown in the same page must read
-back with --scores as it stands.
+back with --scores as it stands.  And every file, folder and preset that
+the README and the docs name is there: a file moved or renamed takes its
+mentions with it.
 """
 
+import glob
+import json
 import os
 import re
 import subprocess
@@ -39,6 +43,39 @@ def block_starting(text, first):
         if b and b[0] == first:
             return b
     sys.exit(f"no example starting with {first!r}")
+
+
+def named(repository):
+    """What the README and the docs name that must be there: files and
+    folders of the repository in backquotes or links, and presets."""
+    top = {e for e in os.listdir(repository) if not e.startswith("build")}
+    placeholders = {"NAME", "TARGET", "ARCH", "FILE", "N"}
+    presets = set()
+    with open(os.path.join(repository, "CMakePresets.json"), encoding="utf-8") as f:
+        for kind, entries in json.load(f).items():
+            if kind.endswith("Presets"):
+                presets.update(e["name"] for e in entries)
+    problems = []
+    pages = [os.path.join(repository, "README.md")]
+    pages += sorted(glob.glob(os.path.join(repository, "docs", "*.md")))
+    for page in pages:
+        here = os.path.dirname(page)
+        name = os.path.relpath(page, repository)
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        for path in re.findall(r"`([\w.-]+(?:/[\w.-]+)+/?)`", text):
+            parts = path.split("/")
+            if any(p.split(".")[0] in placeholders for p in parts):
+                continue
+            if parts[0] in top and not os.path.exists(os.path.join(repository, path)):
+                problems.append(f"{name} names {path}, which is not there")
+        for link in re.findall(r"\]\(([^)#:\s]+)(?:#[^)]*)?\)", text):
+            if not os.path.exists(os.path.join(here, link)):
+                problems.append(f"{name} links to {link}, which is not there")
+        for preset in re.findall(r"--preset[ =]([\w-]+)", text):
+            if preset not in presets and not preset.isupper():
+                problems.append(f"{name} names the preset {preset}, which is not there")
+    return problems
 
 
 def main():
@@ -79,9 +116,10 @@ def main():
             failures.append(f"the example table: status {run.returncode}, "
                             f"said {run.stdout.strip()!r} {run.stderr.strip()!r}")
 
+    failures += named(repository)
     for f in failures:
         print("FAIL:", f)
-    print(f"{2 - len(failures)} passed, {len(failures)} failed")
+    print(f"{len(failures)} failed" if failures else "the examples replay, and what the docs name is there")
     return 1 if failures else 0
 
 

@@ -162,8 +162,12 @@ TEST(Paths, AreTidiedWithoutTheFileSystem) {
 
 TEST(Paths, InstalledDataBesideTheProgramThenTheSourceTree) {
   using Folders = std::vector<std::string>;
-  EXPECT_EQ(host::datafolders("/usr/games/blobmaze", "../share/games/blobmaze", "/src"),
-            (Folders{"/usr/share/games/blobmaze", "/src"}));
+  EXPECT_EQ(host::datafolders("/usr/games/blobmaze", "../share/games/blobmaze", ""),
+            (Folders{"/usr/share/games/blobmaze"}));
+  // In its build tree, the program has no installed folder beside it:
+  // --help would name a folder of the clone that never exists.
+  EXPECT_EQ(host::datafolders("/src/build/blobmaze", "../share/games/blobmaze", "/src"),
+            (Folders{"/src"}));
   EXPECT_EQ(host::datafolders("/opt/x/games/blobmaze", "/var/blobmaze", "/src"),
             (Folders{"/var/blobmaze", "/src"}));
   // Where the program is may be unknown; the source tree is still tried.
