@@ -17,6 +17,8 @@ SOURCE = (
     sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
 )
 sys.path.insert(0, os.path.join(SOURCE, "input"))
+# The test writes nothing into the source tree, compiled Python included.
+sys.dont_write_bytecode = True
 import mkcontrols  # noqa: E402
 
 # A table as input/controls.txt writes it, with fewer controls: the
