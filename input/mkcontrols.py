@@ -271,151 +271,133 @@ def commands(controls):
 
 
 def padbuttons(controls):
-    """What a pad map holds for each control on the pad: its handheld
-    button, or for a command, a number past the handheld's buttons."""
-    numbers, next_number = {}, COMMAND_BUTTONS
-    for c in controls:
-        if not c.on_pad:
-            continue
-        if c.is_command:
-            numbers[c.name] = ("%s_button" % c.name, next_number)
-            next_number += 1
-        else:
-            numbers[c.name] = (str(c.handheld), c.handheld)
-    return numbers
+    """A pad map's number for each control on the pad, in C++: its handheld
+    button, or for a command, NAME_button, numbered past the handheld's."""
+    on_pad = [c for c in controls if c.on_pad]
+    return {c.name: "%s_button" % c.name if c.is_command else str(c.handheld) for c in on_pad}
 
 
 def tables(controls):
     """(type, name, rows, what it is) of each table, its rows written in
     C++; an empty table holds one row that nothing matches."""
-    pad = {name: expression for name, (expression, _) in padbuttons(controls).items()}
+    pad = padbuttons(controls)
     buttons = [c for c in controls if not c.is_command]
     cmds = [c for c in controls if c.is_command]
+    key_buttons = ["{SDLK_%s, %d}" % (k, c.handheld) for c in buttons for k, _ in c.keycodes]
+    key_commands = [
+        "{SDLK_%s, %s, %s_command}" % (k, MODIFIERS[m] if m else "0", c.name)
+        for c in cmds
+        for k, m in c.keycodes
+    ]
+    pad_buttons = ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.pads]
+    web_buttons = ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.webpads]
+    pad_commands = ["{%s_button, %s_command}" % (c.name, c.name) for c in cmds if c.name in pad]
     return [
-        (
-            "char *const",
-            "command_names",
-            ['""'] + [cstring(name) for name, _ in commands(controls)],
-            'Each command\'s name in the table, "" for no_command.',
-        ),
-        (
-            "KeyButton",
-            "key_buttons",
-            ["{SDLK_%s, %d}" % (k, c.handheld) for c in buttons for k, _ in c.keycodes]
-            or ["{SDLK_UNKNOWN, -1}"],
-            "The keys that stand for the handheld's buttons by default.",
-        ),
-        (
-            "KeyCommand",
-            "key_commands",
-            [
-                "{SDLK_%s, %s, %s_command}" % (k, MODIFIERS[m] if m else "0", c.name)
-                for c in cmds
-                for k, m in c.keycodes
-            ]
-            or ["{SDLK_UNKNOWN, 0, no_command}"],
-            "The keys of the layers' commands.",
-        ),
-        (
-            "PadButton",
-            "pad_buttons",
-            ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.pads] or ["{-1, -1}"],
-            "The usual desktop pad's buttons by default.",
-        ),
-        (
-            "PadButton",
-            "standard_pad_buttons",
-            ["{%d, %s}" % (raw, pad[c.name]) for c in controls for raw in c.webpads]
-            or ["{-1, -1}"],
-            "The same pad's in the browser's standard layout (the Gamepad API's).",
-        ),
-        (
-            "PadCommand",
-            "pad_commands",
-            ["{%s_button, %s_command}" % (c.name, c.name) for c in cmds if c.name in pad]
-            or ["{-1, no_command}"],
-            "The commands that a pad map's buttons stand for.",
-        ),
+        ("char *const", "command_names", ['""'] + [cstring(n) for n, _ in commands(controls)]),
+        ("KeyButton", "key_buttons", key_buttons or ["{SDLK_UNKNOWN, -1}"]),
+        ("KeyCommand", "key_commands", key_commands or ["{SDLK_UNKNOWN, 0, no_command}"]),
+        ("PadButton", "pad_buttons", pad_buttons or ["{-1, -1}"]),
+        ("PadButton", "standard_pad_buttons", web_buttons or ["{-1, -1}"]),
+        ("PadCommand", "pad_commands", pad_commands or ["{-1, no_command}"]),
         (
             "PadSetting",
             "pad_settings",
-            [
-                '{"BLOBMAZE_PAD_%s", %s}' % (c.name.upper(), pad[c.name])
-                for c in controls
-                if c.name in pad
-            ],
-            "The settings that change the pad map, one per control on the pad,\n// in the table's order.",
+            ['{"BLOBMAZE_PAD_%s", %s}' % (name.upper(), number) for name, number in pad.items()],
         ),
         (
             "HandheldControl",
             "handheld_controls",
             ["{%s, %d}" % (cstring(c.name), c.handheld) for c in buttons],
-            "The handheld's buttons by name, in the table's order.",
         ),
     ]
 
 
+HEADER = """\
+// Made by input/mkcontrols.py from input/controls.txt: change those, not this.
+#pragma once
+
+#include <SDL.h>
+
+namespace input {
+
+// What the layer does itself, for a key, a pad button or the window: the
+// table's controls that are no button of the handheld's, then the window's.
+enum Command {
+  no_command,
+%(commands)s
+};
+const int command_count = %(command_count)d;
+
+// A pad map's number for a command's pad buttons, past the handheld's.
+%(command_buttons)s
+
+// Each command's name in the table, "" for no_command.
+extern const char *const command_names[command_count];
+
+// The keys that stand for the handheld's buttons by default.
+struct KeyButton {
+  SDLKey key;
+  int button;
+};
+extern const KeyButton key_buttons[%(key_buttons)d];
+
+// The keys of the layers' commands: with any modifiers held, or only with
+// one of mod's held where mod is not 0.
+struct KeyCommand {
+  SDLKey key;
+  int mod;
+  Command command;
+};
+extern const KeyCommand key_commands[%(key_commands)d];
+
+// The pad's buttons by default, each a handheld button or a command's
+// NAME_button: the usual desktop pad's, and the same pad's in the
+// browser's standard layout (the Gamepad API's).
+struct PadButton {
+  int raw;
+  int button;
+};
+extern const PadButton pad_buttons[%(pad_buttons)d];
+extern const PadButton standard_pad_buttons[%(standard_pad_buttons)d];
+
+// The commands that a pad map's buttons stand for.
+struct PadCommand {
+  int button;
+  Command command;
+};
+extern const PadCommand pad_commands[%(pad_commands)d];
+
+// The settings that change the pad map, one per control on the pad, in the
+// table's order.
+struct PadSetting {
+  const char *name;
+  int handheld;
+};
+extern const PadSetting pad_settings[%(pad_settings)d];
+
+// The handheld's buttons by name, in the table's order.
+struct HandheldControl {
+  const char *name;
+  int button;
+};
+extern const HandheldControl handheld_controls[%(handheld_controls)d];
+
+}  // namespace input
+"""
+
+
 def header(controls):
     cmds = commands(controls)
-    out = [
-        "// Made by input/mkcontrols.py from input/controls.txt: change those, not this.",
-        "#pragma once",
-        "",
-        "#include <SDL.h>",
-        "",
-        "namespace input {",
-        "",
-        "// What the layer does itself, for a key, a pad button or the window: the",
-        "// table's controls that are no button of the handheld's, then the window's.",
-        "enum Command {",
-        "  no_command,",
-    ]
-    out += ["  %s_command,  // %s" % (name, comment) for name, comment in cmds]
-    out += ["};", "const int command_count = %d;" % (len(cmds) + 1), ""]
-    out += ["// A pad map's number for a command's pad buttons, past the handheld's buttons."]
-    out += [
-        "const int %s = %d;" % number
-        for number in padbuttons(controls).values()
-        if not number[0].isdigit()
-    ]
-    out += [
-        "",
-        "// A key that stands for a handheld button.",
-        "struct KeyButton {",
-        "  SDLKey key;",
-        "  int button;",
-        "};",
-        "// A key that is a command: with any modifiers held, or only with one of",
-        "// mod's held where mod is not 0.",
-        "struct KeyCommand {",
-        "  SDLKey key;",
-        "  int mod;",
-        "  Command command;",
-        "};",
-        "// A pad button that stands for a handheld button or a command's *_button.",
-        "struct PadButton {",
-        "  int raw;",
-        "  int button;",
-        "};",
-        "struct PadCommand {",
-        "  int button;",
-        "  Command command;",
-        "};",
-        "struct PadSetting {",
-        "  const char *name;",
-        "  int handheld;",
-        "};",
-        "struct HandheldControl {",
-        "  const char *name;",
-        "  int button;",
-        "};",
-        "",
-    ]
-    for kind, name, rows, what in tables(controls):
-        size = "command_count" if name == "command_names" else str(len(rows))
-        out += ["// " + what, "extern const %s %s[%s];" % (kind, name, size), ""]
-    out += ["}  // namespace input", ""]
-    return "\n".join(out)
+    numbers = [name for name in padbuttons(controls).values() if name.endswith("_button")]
+    values = {name: len(rows) for _, name, rows in tables(controls)}
+    values.update(
+        commands="\n".join("  %s_command,  // %s" % command for command in cmds),
+        command_count=len(cmds) + 1,
+        command_buttons="\n".join(
+            "const int %s = %d;" % (name, COMMAND_BUTTONS + i) for i, name in enumerate(numbers)
+        ),
+    )
+    return HEADER % values
 
 
 def source(controls):
@@ -427,11 +409,11 @@ def source(controls):
         "namespace input {",
         "",
     ]
-    for kind, name, rows, _ in tables(controls):
+    for kind, name, rows in tables(controls):
         size = "command_count" if name == "command_names" else str(len(rows))
         out += (
             ["const %s %s[%s] = {" % (kind, name, size)]
-            + ["    %s," % row for row in rows]
+            + ["    %s," % r for r in rows]
             + ["};", ""]
         )
     out += ["}  // namespace input", ""]
