@@ -14,11 +14,12 @@ namespace input {
 namespace {
 
 const char header[] = "blobmaze settings ";
-const char pad_prefix[] = "BLOBMAZE_PAD_";
+// The pad's settings' names begin BLOBMAZE_PAD_.
+const size_t pad_prefix_length = sizeof "BLOBMAZE_PAD_" - 1;
 
 // "start" for BLOBMAZE_PAD_START.
 std::string padword(const char *name) {
-  std::string word = name + sizeof pad_prefix - 1;
+  std::string word = name + pad_prefix_length;
   for (char &c : word) c = (char)tolower((unsigned char)c);
   return word;
 }
