@@ -17,7 +17,6 @@ static_sources=$static_work/src
 # handheld/patches/).
 static_packages="newlib libsdl1.2 sdl-mixer1.2 libpng1.6 zlib"
 static_patches_newlib="newlib-linux-abi.patch"
-static_patches_zlib="zlib-cmake-without-win32.patch"
 static_patches_libsdl1_2="sdl-quit-signal.patch sdl-handheld-threads.patch sdl-handheld-console.patch
   sdl-keyed-blits.patch sdl-audio-silence.patch"
 
