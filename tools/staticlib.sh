@@ -6,17 +6,18 @@
 # The sources live in build-arm/static/src/ and are kept between runs:
 # newlib, SDL, SDL_mixer, libpng and zlib through apt-get source (a private
 # apt configuration whose only lines are deb-src lines for this machine's
-# own mirror and release), each with its patches (handheld/patches/), and
+# own mirror and release), SDL's with its patches (handheld/patches/:
+# newlib's and zlib's are their external projects' patch steps), and
 # libstdc++ from the compiler's own source.  The "handheld" preset builds
 # them all, the layer in handheld/static/, the program and the game's tests
 # for it (handheld/CMakeLists.txt).
 
 static_work=$top/build-arm/static
 static_sources=$static_work/src
-# The Debian source packages, and the patches each takes (from
-# handheld/patches/).
+# The Debian source packages, and the patches that SDL takes (from
+# handheld/patches/), which its build in handheld/static/ has no patch
+# step for.
 static_packages="newlib libsdl1.2 sdl-mixer1.2 libpng1.6 zlib"
-static_patches_newlib="newlib-linux-abi.patch"
 static_patches_libsdl1_2="sdl-quit-signal.patch sdl-handheld-threads.patch sdl-handheld-console.patch
   sdl-keyed-blits.patch sdl-audio-silence.patch"
 
