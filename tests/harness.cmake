@@ -1,8 +1,7 @@
 # The game's test program, for every build that makes one (tests/ for the
 # desktop and ARM Linux, handheld/static/ for the handheld's own C
 # library): its sources.  The calls of main.o that the harness takes over
-# are its WRAP lines in harness.cpp (wrap_list in wrap/wrap.cmake reads
-# them).
+# are its WRAP lines in harness.cpp (wrap/wraps.py reads them).
 
 set(TEST_SOURCES
   harness.cpp

@@ -1,7 +1,8 @@
-# Shared by tools/armcheck.sh, tools/handheld.sh and the handheld package
-# test (bash, sourced, as root on Debian 12): Debian's ARM cross compilers
-# and qemu, a private sysroot of ARM Debian packages, the cross build, and
-# a binfmt_misc entry that runs ARM programs through qemu.
+# Shared by tools/armcheck.sh, tools/handheld.sh, tools/kernel.sh and the
+# handheld package test (bash, sourced, as root on Debian 12): Debian's ARM
+# cross compilers and qemu, a private sysroot of ARM Debian packages, a
+# private apt configuration, the cross build, and a binfmt_misc entry that
+# runs ARM programs through qemu.
 #
 # Everything for an ARCH (armel or armhf) lives in build-arm/ARCH/: the
 # sysroot (kept between runs, made again only when its list of packages
@@ -119,6 +120,42 @@ arm_make_sysroot() {
   rm -rf "$arm_sysroot"
   mv "$new" "$arm_sysroot"
   echo "sysroot made: $arm_sysroot ($(du -sh "$arm_sysroot" | cut -f1))"
+}
+
+# Makes DIR a private apt configuration, DIR/apt.conf for APT_CONFIG, with
+# its own lists, downloads and (empty) status, whose only sources are this
+# machine's own mirror and release as KIND lines ("deb-src", or
+# "deb [arch=armel]" with ARCH armel for another architecture's packages):
+# the security and updates suites carry few packages, and apt would pick
+# them first.  The lists fetched for other sources are dropped.
+arm_private_apt() {
+  local dir=$1 kind=$2 arch=${3:-} release
+  mkdir -p "$dir/lists/partial" "$dir/archives/partial"
+  [ -e "$dir/status" ] || : >"$dir/status"
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$release" ] || arm_die "no VERSION_CODENAME in /etc/os-release"
+  # shellcheck disable=SC2016
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+    awk -v r="$release" -v k="$kind" '$2 == r { print k " " $0 }' |
+    sort -u >"$dir/sources.list.new"
+  [ -s "$dir/sources.list.new" ] || arm_die "apt knows no mirror for '$release'"
+  cmp -s "$dir/sources.list.new" "$dir/sources.list" ||
+    find "$dir/lists" -maxdepth 1 -type f -delete
+  mv "$dir/sources.list.new" "$dir/sources.list"
+  cat >"$dir/apt.conf" <<CONF
+Dir::State "$dir";
+Dir::State::Lists "$dir/lists";
+Dir::State::status "$dir/status";
+Dir::Cache "$dir";
+Dir::Etc::SourceList "$dir/sources.list";
+Dir::Etc::SourceParts "/nonexistent";
+Acquire::Languages "none";
+APT::Sandbox::User "root";
+CONF
+  if [ -n "$arch" ]; then
+    printf 'APT::Architecture "%s";\nAPT::Architectures { "%s"; };\n' "$arch" "$arch" \
+      >>"$dir/apt.conf"
+  fi
 }
 
 # Configures the CMake preset PRESET (armel, armhf or handheld), whose

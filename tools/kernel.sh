@@ -22,6 +22,7 @@
 #   tools/kernel.sh --find    print them if both are built, or exit 1
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/armlib.sh"
 cache=${BLOBMAZE_CACHE:-$HOME/.cache/blobmaze}
 source_tar=/usr/src/linux-source-6.1.tar.xz
 cross=arm-linux-gnueabi-
@@ -68,26 +69,7 @@ if [ ! -x "$busybox" ]; then
   say "busybox-static:armel $bb_version"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial"
-  : >"$work/apt/status"
-  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  # shellcheck disable=SC2016
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-    awk -v r="$release" '$2 == r { print "deb [arch=armel] " $0 }' |
-    sort -u >"$work/apt/sources.list"
-  [ -s "$work/apt/sources.list" ] || die "apt knows no mirror for '$release'"
-  cat >"$work/apt/apt.conf" <<CONF
-Dir::State "$work/apt";
-Dir::State::Lists "$work/apt/lists";
-Dir::State::status "$work/apt/status";
-Dir::Cache "$work/apt";
-Dir::Etc::SourceList "$work/apt/sources.list";
-Dir::Etc::SourceParts "/nonexistent";
-APT::Architecture "armel";
-APT::Architectures { "armel"; };
-Acquire::Languages "none";
-APT::Sandbox::User "root";
-CONF
+  arm_private_apt "$work/apt" "deb [arch=armel]" armel
   export APT_CONFIG=$work/apt/apt.conf
   apt-get update -q >"$work/update.log" 2>&1 || { cat "$work/update.log"; die "apt-get update"; }
   (cd "$work" && apt-get download -q busybox-static) >"$work/download.log" 2>&1 ||

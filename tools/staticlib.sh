@@ -6,17 +6,18 @@
 # The sources live in build-arm/static/src/ and are kept between runs:
 # newlib, SDL, SDL_mixer, libpng and zlib through apt-get source (a private
 # apt configuration whose only lines are deb-src lines for this machine's
-# own mirror and release), each with its patches (handheld/patches/), and
+# own mirror and release), SDL's with its patches (handheld/patches/:
+# newlib's and zlib's are their external projects' patch steps), and
 # libstdc++ from the compiler's own source.  The "handheld" preset builds
 # them all, the layer in handheld/static/, the program and the game's tests
 # for it (handheld/CMakeLists.txt).
 
 static_work=$top/build-arm/static
 static_sources=$static_work/src
-# The Debian source packages, and the patches each takes (from
-# handheld/patches/).
+# The Debian source packages, and the patches that SDL takes (from
+# handheld/patches/), which its build in handheld/static/ has no patch
+# step for.
 static_packages="newlib libsdl1.2 sdl-mixer1.2 libpng1.6 zlib"
-static_patches_newlib="newlib-linux-abi.patch"
 static_patches_libsdl1_2="sdl-quit-signal.patch sdl-handheld-threads.patch sdl-handheld-console.patch
   sdl-keyed-blits.patch sdl-audio-silence.patch"
 
@@ -25,32 +26,9 @@ static_apt() { APT_CONFIG=$static_work/apt/apt.conf "$@"; }
 # Fetches and unpacks the sources that are not here yet, each with its
 # patches applied.
 static_fetch() {
-  local aptdir=$static_work/apt release uri line p dir patches patch
-  mkdir -p "$aptdir/lists/partial" "$aptdir/archives/partial" "$static_sources"
-  [ -e "$aptdir/status" ] || : >"$aptdir/status"
-  # This machine's release, from its own mirror: the security and
-  # updates suites carry few sources, and apt would pick them first.
-  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$release" ] || arm_die "no VERSION_CODENAME in /etc/os-release"
-  : >"$aptdir/sources.list.new"
-  while read -r uri line; do
-    echo "deb-src $uri $line" >>"$aptdir/sources.list.new"
-  done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-    'Identifier: Packages' | awk -v r="$release" '$2 == r' | sort -u)
-  [ -s "$aptdir/sources.list.new" ] || arm_die "apt knows no mirror for $release"
-  cmp -s "$aptdir/sources.list.new" "$aptdir/sources.list" ||
-    rm -f "$aptdir"/lists/*Sources* "$static_work/.lists"
-  mv "$aptdir/sources.list.new" "$aptdir/sources.list"
-  cat >"$aptdir/apt.conf" <<CONF
-Dir::State "$aptdir";
-Dir::State::Lists "$aptdir/lists";
-Dir::State::status "$aptdir/status";
-Dir::Cache "$aptdir";
-Dir::Etc::SourceList "$aptdir/sources.list";
-Dir::Etc::SourceParts "/nonexistent";
-Acquire::Languages "none";
-APT::Sandbox::User "root";
-CONF
+  local aptdir=$static_work/apt p dir patches patch
+  mkdir -p "$static_sources"
+  arm_private_apt "$aptdir" deb-src
   for p in $static_packages; do
     patches=static_patches_${p//[.-]/_}
     if compgen -G "$static_sources/$p-*/.unpacked" >/dev/null; then
@@ -59,11 +37,13 @@ CONF
       [ "$(cat "$dir")" = "$(static_patch_sums "${!patches-}")" ] && continue
       rm -rf "$(dirname "$dir")"
     fi
-    if [ ! -e "$static_work/.lists" ]; then
+    # The lists, fetched once for these sources (arm_private_apt drops
+    # them when the sources change).
+    if [ ! -e "$aptdir/lists/.fetched" ]; then
       echo "fetching the source lists: $(cat "$aptdir/sources.list" | tr '\n' ' ')"
       static_apt apt-get update -q >"$static_work/apt-update.log" 2>&1 ||
         { cat "$static_work/apt-update.log"; arm_die "apt-get update for the sources failed"; }
-      touch "$static_work/.lists"
+      touch "$aptdir/lists/.fetched"
     fi
     echo "source: $p"
     (cd "$static_sources" && static_apt apt-get source -q "$p") >"$static_work/source-$p.log" 2>&1 ||

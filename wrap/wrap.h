@@ -13,8 +13,8 @@
 // which declares __wrap_SDL_Flip and __real_SDL_Flip with C linkage and
 // the library's own prototype, so that a wrap defined (inside extern "C")
 // with other types does not compile.  The build reads the same lines for
-// the link's --wrap options (wrap_calls in wrap/wrap.cmake): a layer's
-// list is written once.  docs/LAYERS.md says what each layer takes over.
+// the link's --wrap options (wrap_calls in wrap/wrap.cmake, which has
+// wrap/wraps.py write them): a layer's list is written once.  docs/LAYERS.md says what each layer takes over.
 #pragma once
 
 #include <type_traits>
