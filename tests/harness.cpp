@@ -34,6 +34,7 @@
 #include "ghosts/ghosts.h"
 #include "graphics/graphics.h"
 #include "maze/maze.h"
+#include "shell/clock.h"
 #include "sound/sound.h"
 #include "wrap/wrap.h"
 
@@ -94,7 +95,7 @@ Record rec;
 std::deque<SDL_Event> queue;
 std::deque<int> draws;
 std::deque<uint32_t> readings;
-uint32_t clock_now;
+shell::Clock gameclock;
 bool drain_started = false;
 int ticks_since_flip = 0;
 // exit() jumps back to run() or exits() with its status + 1, and a game
@@ -140,7 +141,7 @@ Frame snapshot() {
 #define SNAP_chunk(name)
 #define SNAP(type, name, shape, start, kind) SNAP_##kind(name)
   GAME_STATE(SNAP)
-  f.clock = clock_now;
+  f.clock = gameclock.now();
   // Only a frame of play reads the clock before its flip.
   f.play = ticks_since_flip > 0;
   return f;
@@ -224,7 +225,7 @@ void begin(const Script &s) {
   soundnames.clear();
   draws.assign(s.draws.begin(), s.draws.end());
   readings.clear();
-  clock_now = s.clock;
+  gameclock.start(s.clock);
   drain_started = false;
   ticks_since_flip = 0;
   blendmask.assign(256 * 128, 0);
@@ -535,16 +536,16 @@ Uint32 __wrap_SDL_GetTicks(void) {
   if (!faking) return __real_SDL_GetTicks();
   ticks_since_flip++;
   if (!readings.empty()) {
-    clock_now = readings.front();
+    gameclock.set(readings.front());
     readings.pop_front();
   }
-  return clock_now;
+  return gameclock.now();
 }
 
 void __wrap_SDL_Delay(Uint32 ms) {
   if (!faking) return __real_SDL_Delay(ms);
   rec.delays.push_back(ms);
-  clock_now += ms;
+  gameclock.wait(ms);
 }
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
