@@ -94,6 +94,8 @@ class Desktop : public shell::Place {
   void sleep(Uint32 ms) override { SDL_Delay(ms); }
   records::Keeper &keeper() override { return host::keeper(); }
   bool soundleftoff() override { return kept.sound == 0; }
+  input::Kept settings() override { return kept; }
+  void keepsettings(const input::Kept &now) override;
   void drainbegins() override;
   void show() override;
   void hold(bool held) override;
@@ -463,24 +465,16 @@ void applyresize() {
 // its own; closing the window still quits.  What the player set is used
 // at once and kept for the next runs.
 bool takesetting(const SDL_Event &in) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap.key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap.padbutton(in.jbutton.button);
-  else
-    return in.type != SDL_QUIT;
+  if (!around.setting(in, remap, translator())) return in.type != SDL_QUIT;
   stale = true;
-  if (r == input::Remap::done) {
-    translator().usemaps(remap.keys(), remap.pad());
-    input::Kept now = kept;
-    now.keep(remap.keys(), remap.pad());
-    std::string complaint;
-    if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
-      fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
-    kept = now;
-  }
   return true;
+}
+
+void Desktop::keepsettings(const input::Kept &now) {
+  std::string complaint;
+  if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  kept = now;
 }
 
 // One event from the desktop.

@@ -94,6 +94,24 @@ int Shell::poll(SDL_Event *event) {
   return 0;
 }
 
+bool Shell::setting(const SDL_Event &in, input::Remap &remap,
+                    input::Translator &translator) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return false;
+  if (r == input::Remap::done) {
+    translator.usemaps(remap.keys(), remap.pad());
+    input::Kept kept = place_.settings();
+    kept.keep(remap.keys(), remap.pad());
+    place_.keepsettings(kept);
+  }
+  return true;
+}
+
 void Shell::flip() {
   flipped_ = true;
   frames_++;

@@ -14,6 +14,9 @@
 #include <SDL.h>
 
 #include "input/feed.h"
+#include "input/kept.h"
+#include "input/keymap.h"
+#include "input/remap.h"
 #include "records/keeper.h"
 
 namespace shell {
@@ -38,6 +41,10 @@ class Place {
   virtual records::Keeper &keeper() = 0;
   // Whether the player left the sound off last time.
   virtual bool soundleftoff() = 0;
+  // The player's settings as the place keeps them between runs, and
+  // keeping new ones.
+  virtual input::Kept settings() = 0;
+  virtual void keepsettings(const input::Kept &kept) = 0;
 
   // The shell's steps, where a place may do its own part; nothing unless
   // it says.
@@ -77,6 +84,13 @@ class Shell {
 
   // SDL_Flip of the game's screen: a new picture, the wait (if any) over.
   void flip();
+
+  // The settings screen's turn at one of the place's events while it is
+  // up: a key or pad button pressed sets the next of the handheld's
+  // buttons, and once the last is set the translator takes the new keys
+  // and pad buttons at once, and the place keeps them.  False for any
+  // other event, which is the place's to deal with.
+  bool setting(const SDL_Event &in, input::Remap &remap, input::Translator &translator);
 
   // What the place's buttons go into.
   input::Feed &feed() { return feed_; }

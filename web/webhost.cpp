@@ -88,6 +88,8 @@ class Page : public shell::Place {
   void sleep(Uint32 ms) override { emscripten_sleep(ms); }
   records::Keeper &keeper() override { return web::keeper(); }
   bool soundleftoff() override { return sound_left_off; }
+  input::Kept settings() override { return web::keptsettings(); }
+  void keepsettings(const input::Kept &kept) override { web::keepsettings(kept); }
   void begins() override;
   void drainbegins() override;
   void hold(bool held) override;
@@ -163,19 +165,8 @@ std::string keyname(int key) {
 // While the settings screen is up, every key and pad button pressed is
 // its own.  What the player set is used at once and kept in the browser.
 bool takesetting(const SDL_Event &in) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap.key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap.padbutton(in.jbutton.button);
-  else
+  if (!around.setting(in, remap, translator))
     return in.type == SDL_KEYUP || in.type == SDL_JOYBUTTONUP;
-  if (r == input::Remap::done) {
-    translator.usemaps(remap.keys(), remap.pad());
-    input::Kept kept = web::keptsettings();
-    kept.keep(remap.keys(), remap.pad());
-    web::keepsettings(kept);
-  }
   if (remap.isopen() || showing.board)
     showboard();
   else

@@ -66,6 +66,12 @@ class TestPlace : public shell::Place {
   void sleep(Uint32 ms) override { log.push_back("sleep " + std::to_string(ms)); }
   records::Keeper &keeper() override { return keeper_; }
   bool soundleftoff() override { return sound_left_off; }
+  input::Kept kept;
+  input::Kept settings() override { return kept; }
+  void keepsettings(const input::Kept &k) override {
+    kept = k;
+    log.push_back("kept");
+  }
   void hold(bool held) override { log.push_back(held ? "hold" : "go on"); }
   void soundtapped() override { log.push_back("tapped"); }
   void waitbegins() override {
@@ -269,6 +275,32 @@ TEST_F(Shell, CountsThePlayersTaps) {
   int taps = 0;
   for (const std::string &l : place.log) taps += l == "tapped";
   EXPECT_EQ(taps, 2);
+}
+
+// The settings screen takes every key pressed, one handheld button after
+// another; after the last, the new keys are used at once and kept with
+// what else the place kept.
+TEST_F(Shell, TheSettingsScreenSetsAndKeepsTheKeys) {
+  input::Translator translator;
+  input::Remap remap;
+  remap.open(translator.keys(), translator.pad());
+  place.kept.sound = 0;
+  SDL_Event up = {};
+  up.type = SDL_KEYUP;
+  EXPECT_FALSE(around.setting(up, remap, translator));
+  int presses = 0;
+  while (remap.isopen() && presses < 100) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = (SDLKey)('a' + presses++);
+    EXPECT_TRUE(around.setting(e, remap, translator));
+    EXPECT_EQ(place.log.size(), remap.isopen() ? 0u : 1u);
+  }
+  EXPECT_FALSE(remap.isopen());
+  EXPECT_EQ(translator.keys().button('a'), remap.keys().button('a'));
+  EXPECT_NE(translator.keys().button('a'), input::no_button);
+  EXPECT_EQ(place.kept.sound, 0);
+  EXPECT_EQ(place.kept.keys.size(), (size_t)presses);
 }
 
 }  // namespace
