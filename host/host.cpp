@@ -35,6 +35,7 @@
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
+#include "records/pixels.h"
 #include "shell/shell.h"
 #include "state.h"
 
@@ -158,24 +159,8 @@ bool writepicture(const std::string &path) {
   int bytes = shadow->format->BytesPerPixel;
   for (int y = 0; y < shadow->h; y++) {
     for (int x = 0; x < shadow->w; x++) {
-      const Uint8 *at = picture_pixels.data() + y * shadow->pitch + x * bytes;
-      Uint32 pixel;
-      switch (bytes) {
-        case 1:
-          pixel = *at;
-          break;
-        case 2:
-          pixel = *(const Uint16 *)at;
-          break;
-        case 3:
-          pixel = SDL_BYTEORDER == SDL_BIG_ENDIAN
-                      ? (Uint32)(at[0] << 16 | at[1] << 8 | at[2])
-                      : (Uint32)(at[0] | at[1] << 8 | at[2] << 16);
-          break;
-        default:
-          pixel = *(const Uint32 *)at;
-          break;
-      }
+      Uint32 pixel = records::readpixel(
+          picture_pixels.data() + y * shadow->pitch + x * bytes, bytes);
       Uint8 rgb[3];
       SDL_GetRGB(pixel, shadow->format, &rgb[0], &rgb[1], &rgb[2]);
       fwrite(rgb, 1, 3, out);
