@@ -34,6 +34,7 @@
 #include "ghosts/ghosts.h"
 #include "graphics/graphics.h"
 #include "maze/maze.h"
+#include "records/draws.h"
 #include "shell/clock.h"
 #include "sound/sound.h"
 #include "wrap/wrap.h"
@@ -93,7 +94,8 @@ bool faking = false;
 Script script;
 Record rec;
 std::deque<SDL_Event> queue;
-std::deque<int> draws;
+// The script's draws, then glibc's generator's, as the layers give them.
+records::ScriptedDraws draws;
 std::deque<uint32_t> readings;
 shell::Clock gameclock;
 bool drain_started = false;
@@ -223,7 +225,8 @@ void begin(const Script &s) {
   queue.clear();
   sources.clear();
   soundnames.clear();
-  draws.assign(s.draws.begin(), s.draws.end());
+  draws.forget();
+  draws.give(s.draws);
   readings.clear();
   gameclock.start(s.clock);
   drain_started = false;
@@ -581,17 +584,13 @@ int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
 int __wrap_rand(void) {
   if (!faking) return __real_rand();
   rec.draws++;
-  if (!draws.empty()) {
-    int d = draws.front();
-    draws.pop_front();
-    return d;
-  }
-  rec.draws_ran_out = true;
-  return __real_rand();
+  if (!draws.scripted()) rec.draws_ran_out = true;
+  return draws.next();
 }
 
 void __wrap_srand(unsigned seed) {
   if (faking) rec.seeds.push_back(seed);
+  draws.seed(seed);
   __real_srand(seed);
 }
 
