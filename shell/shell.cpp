@@ -66,8 +66,10 @@ int Shell::poll(SDL_Event *event) {
   place_.readbuttons();
   if (feed_.paused()) holdwhilepaused();
   place_.show();
+  return polled(event, route(event));
+}
 
-  bool got = route(event);
+int Shell::polled(SDL_Event *event, bool got) {
   if (got && event != NULL) {
     place_.gave(*event);
     place_.keeper().gave(*event);

@@ -4,10 +4,12 @@
 // button, resting, with the board of best scores over the picture; and
 // the pictures counted for the keeper.
 //
-// A place (the desktop's window, the web page, a test) implements Place:
-// how it reads its own buttons into the feed, how it rests, where its
-// keeper is, and what it does at each of the shell's steps.  Its
-// SDL_PollEvent and SDL_Flip forward to Shell::poll and Shell::flip.
+// A place (the desktop's window, the web page, the handheld, a test)
+// implements Place: how it rests, where its keeper is, how it reads its
+// own buttons into the feed, and what it does at each of the shell's
+// steps.  Its SDL_PollEvent and SDL_Flip forward to Shell::poll and
+// Shell::flip; a place that reads its buttons its own way (the handheld,
+// through its taps) forwards what it found to Shell::polled instead.
 // Plain bookkeeping: the shell calls nothing of SDL's itself.
 #pragma once
 
@@ -32,19 +34,22 @@ class Place {
  public:
   virtual ~Place() {}
 
-  // Reads the place's own events (its keys, pads, window or page) and
-  // gives the shell's feed what they mean for the game.
-  virtual void readbuttons() = 0;
   // Rests for ms: the machine sleeps, or the browser has its turn.
   virtual void sleep(Uint32 ms) = 0;
   // The keeper of the place's games.
   virtual records::Keeper &keeper() = 0;
+
+  // A place whose buttons go through the shell's feed (Shell::poll):
+  //
+  // Reads the place's own events (its keys, pads, window or page) and
+  // gives the shell's feed what they mean for the game.
+  virtual void readbuttons() {}
   // Whether the player left the sound off last time.
-  virtual bool soundleftoff() = 0;
+  virtual bool soundleftoff() { return false; }
   // The player's settings as the place keeps them between runs, and
   // keeping new ones.
-  virtual input::Kept settings() = 0;
-  virtual void keepsettings(const input::Kept &kept) = 0;
+  virtual input::Kept settings() { return input::Kept(); }
+  virtual void keepsettings(const input::Kept &kept) { (void)kept; }
 
   // The shell's steps, where a place may do its own part; nothing unless
   // it says.
@@ -81,6 +86,9 @@ class Shell {
   // recording.  A poll that finds nothing ends the drain; with no picture
   // since the last such poll the game only waits, and the place rests.
   int poll(SDL_Event *event);
+  // The rest of a poll, for a place that gives the game its events
+  // itself: got says whether it gave one, in event.
+  int polled(SDL_Event *event, bool got);
 
   // SDL_Flip of the game's screen: a new picture, the wait (if any) over.
   void flip();
