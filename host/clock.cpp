@@ -5,17 +5,15 @@
 // An object of its own, so that a test of the layer can take over the same
 // calls itself.
 
+#include "shell/clock.h"
+
 #include "host/host.h"
 #include "host/keeping.h"
 
 namespace {
 
 bool fast;
-Uint32 now, began;
-// How far the stand-in clock runs: some 18 days of play, past any game a
-// recording holds (records::drain_most drains), and short of 2^31 ms, past
-// which comparisons of SDL's ticks turn round.  There the replay stops.
-const Uint32 clock_most = 0x60000000;
+shell::Clock gameclock;
 
 }  // namespace
 
@@ -23,7 +21,7 @@ namespace host {
 
 void fastclock() {
   fast = true;
-  began = now = __real_SDL_GetTicks();
+  gameclock.start(__real_SDL_GetTicks());
 }
 
 }  // namespace host
@@ -32,10 +30,12 @@ extern "C" {
 
 void __wrap_SDL_Delay(Uint32 ms) {
   if (!fast) return __real_SDL_Delay(ms);
-  now += ms;
-  if (now - began > clock_most) host::keeper().stopreplay();
+  // As far as the clock runs, the replay goes.
+  if (!gameclock.wait(ms)) host::keeper().stopreplay();
 }
 
-Uint32 __wrap_SDL_GetTicks(void) { return fast ? now : __real_SDL_GetTicks(); }
+Uint32 __wrap_SDL_GetTicks(void) {
+  return fast ? gameclock.now() : __real_SDL_GetTicks();
+}
 
 }  // extern "C"

@@ -35,23 +35,14 @@
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
-
-// The game's sound switch: read, never written, for the sign that shows
-// its state after a tap, and for the report.
-extern "C" int32_t sound_on;
-// Whether the game has caught the player: 0 on the start screen.
-extern "C" int32_t ded;
+#include "records/pixels.h"
+#include "shell/shell.h"
+#include "state.h"
 
 namespace {
 
 const char title[] = "blobmaze";
 
-// How long a poll that finds nothing sleeps while the game waits for a
-// button, as it does on the start screen.
-const Uint32 wait_ms = 10;
-// How long the host sleeps between looks at the desktop while the game is
-// paused: the machine rests, and a key still takes no time to notice.
-const Uint32 paused_rest_ms = 25;
 // How long the sound switch's new state is shown.
 const Uint32 sign_ms = 1000;
 
@@ -87,19 +78,36 @@ input::Remap remap;
 // for this one is not.
 input::Kept kept;
 std::string kept_path;
-int start_w, start_h;      // the window's size as the game's picture first showed
-bool start_full;           // and whether full screen
-bool started;              // the window has been opened
-bool sound_put_back;       // the kept switch has been given the game
-int own_taps, sound_taps;  // the layer's own taps of the sound key, and all
+int start_w, start_h;  // the window's size as the game's picture first showed
+bool start_full;       // and whether full screen
+bool started;          // the window has been opened
 
 input::Translator &translator() {
   static input::Translator t;
   return t;
 }
-input::Feed feed;
-bool flipped;
-bool draining;  // the game's drain has begun and found events so far
+
+// The desktop as a place the game plays: what the shell around the game
+// (shell/shell.h) asks of it.
+class Desktop : public shell::Place {
+ public:
+  void readbuttons() override;
+  void sleep(Uint32 ms) override { SDL_Delay(ms); }
+  records::Keeper &keeper() override { return host::keeper(); }
+  bool soundleftoff() override { return kept.sound == 0; }
+  input::Kept settings() override { return kept; }
+  void keepsettings(const input::Kept &now) override;
+  void drainbegins() override;
+  void show() override;
+  void hold(bool held) override;
+  void soundtapped() override;
+  void gave(const SDL_Event &e) override;
+  void waitbegins() override;
+  void changed() override;
+};
+Desktop desktop;
+shell::Shell around(desktop);
+input::Feed &feed = around.feed();
 
 // The sign of the sound switch: due once a tap has reached the game, and
 // shown from the end of that drain, when the switch has been worked.
@@ -111,13 +119,10 @@ bool sign_shown;  // the window shows it
 // What a test is told when it asks (BLOBMAZE_REPORT): the game's
 // pictures, its waits for a button and the buttons it has read.
 host::Report report;
-int frames;
-bool waiting;
 std::set<int> held;
 
 // The table of best scores over the picture while the game waits on the
-// start screen or after game over.
-records::Keeper::Showing showing;
+// start screen or after game over (around.showing() says when).
 records::Board board;
 std::string picture;  // the name of the last picture, for the report
 // The last picture itself, for the report's screen file.
@@ -154,24 +159,8 @@ bool writepicture(const std::string &path) {
   int bytes = shadow->format->BytesPerPixel;
   for (int y = 0; y < shadow->h; y++) {
     for (int x = 0; x < shadow->w; x++) {
-      const Uint8 *at = picture_pixels.data() + y * shadow->pitch + x * bytes;
-      Uint32 pixel;
-      switch (bytes) {
-        case 1:
-          pixel = *at;
-          break;
-        case 2:
-          pixel = *(const Uint16 *)at;
-          break;
-        case 3:
-          pixel = SDL_BYTEORDER == SDL_BIG_ENDIAN
-                      ? (Uint32)(at[0] << 16 | at[1] << 8 | at[2])
-                      : (Uint32)(at[0] | at[1] << 8 | at[2] << 16);
-          break;
-        default:
-          pixel = *(const Uint32 *)at;
-          break;
-      }
+      Uint32 pixel = records::readpixel(
+          picture_pixels.data() + y * shadow->pitch + x * bytes, bytes);
       Uint8 rgb[3];
       SDL_GetRGB(pixel, shadow->format, &rgb[0], &rgb[1], &rgb[2]);
       fwrite(rgb, 1, 3, out);
@@ -197,8 +186,7 @@ bool fullscreensetting() {
 // be written is told of, and the game plays on without a report.
 void openreport() {
   report.close();
-  frames = 0;
-  waiting = false;
+  around.recount();
   held.clear();
   const char name[] = "BLOBMAZE_REPORT";
   if (unset(name)) return;
@@ -219,9 +207,9 @@ void noteread(const SDL_Event &e) {
 
 void reportstate() {
   if (!report.on()) return;
-  report.note("frames", frames);
+  report.note("frames", around.frames());
   if (!picture.empty()) report.note("picture", picture);
-  report.note("waiting", waiting);
+  report.note("waiting", around.waiting());
   report.note("paused", feed.paused());
   report.note("sound", sound_on != 0);
   std::string buttons;
@@ -246,7 +234,7 @@ void readsettings() {
 void keepsettings() {
   if (kept_path.empty() || !started) return;
   input::Kept now = kept;
-  if (sound_taps > own_taps) now.sound = sound_on != 0;
+  if (around.soundworked()) now.sound = sound_on != 0;
   if (window_w != start_w || window_h != start_h) {
     now.window_w = window_w;
     now.window_h = window_h;
@@ -400,6 +388,7 @@ int present() {
   int bytes = shadow->format->BytesPerPixel;
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
+  const records::Keeper::Showing &showing = around.showing();
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
   if (remap.isopen())
     card.drawcard(shadow,
@@ -461,24 +450,16 @@ void applyresize() {
 // its own; closing the window still quits.  What the player set is used
 // at once and kept for the next runs.
 bool takesetting(const SDL_Event &in) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap.key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap.padbutton(in.jbutton.button);
-  else
-    return in.type != SDL_QUIT;
+  if (!around.setting(in, remap, translator())) return in.type != SDL_QUIT;
   stale = true;
-  if (r == input::Remap::done) {
-    translator().usemaps(remap.keys(), remap.pad());
-    input::Kept now = kept;
-    now.keep(remap.keys(), remap.pad());
-    std::string complaint;
-    if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
-      fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
-    kept = now;
-  }
   return true;
+}
+
+void Desktop::keepsettings(const input::Kept &now) {
+  std::string complaint;
+  if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  kept = now;
 }
 
 // One event from the desktop.
@@ -497,13 +478,13 @@ void take(const SDL_Event &in) {
   std::vector<SDL_Event> out;
   input::Command c = translator().translate(in, &out);
   if (c == input::fullscreen_command) togglefullscreen();
-  if (c == input::settings_command && waiting && ded == 0) {
+  if (c == input::settings_command && around.waiting() && ded == 0) {
     card_shown = false;
     remap.open(translator().keys(), translator().pad());
     stale = true;
   }
   // The start screen waits for a button: the card goes over it.
-  if (c == input::controls_command && (card_shown || (waiting && ded == 0))) {
+  if (c == input::controls_command && (card_shown || (around.waiting() && ded == 0))) {
     card_shown = !card_shown;
     stale = true;
   }
@@ -538,21 +519,37 @@ void readevents() {
   applyresize();
 }
 
-// Keeps the game right here, inside its poll, until the player goes on or
-// quits: it sees no events and plays no frame.  Its sounds wait too.
-void holdwhilepaused() {
-  Mix_Pause(-1);
-  present();
-  reportstate();
-  while (feed.paused()) {
-    SDL_Delay(paused_rest_ms);
-    readevents();
-    if (stale || settling()) present();
-    reportstate();
-  }
-  Mix_Resume(-1);
+void Desktop::readbuttons() { readevents(); }
+
+// The sign of a tap shows from the end of the drain it came in.
+void Desktop::drainbegins() {
+  settlesign();
+  if (sign_shown != signshowing()) stale = true;
+}
+
+void Desktop::show() {
+  if (stale || settling()) present();
+}
+
+// While the game is held paused, its sounds wait too, and the window shows
+// the pause's sign.
+void Desktop::hold(bool held) {
+  if (held)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
   present();
 }
+
+void Desktop::soundtapped() { sign_due = true; }
+
+void Desktop::gave(const SDL_Event &e) { noteread(e); }
+
+void Desktop::waitbegins() {
+  if (around.showing().board) stale = true;
+}
+
+void Desktop::changed() { reportstate(); }
 
 // When the X server goes away, Xlib calls this and ends the program
 // after it.  Its own ending says so in two lines and runs SDL's clean-up,
@@ -748,12 +745,8 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
   if (surface == NULL || surface != shadow) return __real_SDL_Flip(surface);
-  flipped = true;
-  frames++;
-  waiting = false;
-  showing.board = false;
+  around.flip();
   card_shown = false;
-  host::keeper().shown();
   settlesign();
   int result = present();
   if (report.on()) {
@@ -766,66 +759,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
 
 // The game reads events until a poll finds none: that is one drain, and
 // the sound switch is worked at its end.
-int __wrap_SDL_PollEvent(SDL_Event *event) {
-  if (!draining) {
-    draining = true;
-    settlesign();
-    if (sign_shown != signshowing()) stale = true;
-  }
-  if (!sound_put_back) {
-    // The switch as the player left it last time: the game starts with
-    // its sound on, and a press of its key turns it off.
-    sound_put_back = true;
-    if (kept.sound == 0 && sound_on && host::keeper().mode() != records::Keeper::replay) {
-      feed.tapsound();
-      own_taps++;
-    }
-  }
-  readevents();
-  if (feed.paused()) holdwhilepaused();
-  if (stale || settling()) present();
-
-  bool got;
-  if (host::keeper().mode() == records::Keeper::replay) {
-    // The game's buttons are the recording's; the player's own go no
-    // further, but closing the window ends the replay.
-    SDL_Event mine;
-    while (feed.next(&mine))
-      if (mine.type == SDL_QUIT ||
-          (mine.type == SDL_JOYBUTTONDOWN && mine.jbutton.button == button_quit))
-        host::keeper().stopreplay();
-    got = event != NULL && host::keeper().replayevent(event);
-  } else {
-    got = feed.next(event);
-    if (feed.tapped()) {
-      sign_due = true;
-      sound_taps++;
-    }
-  }
-  if (got && event != NULL) {
-    noteread(*event);
-    host::keeper().gave(*event);
-  }
-  if (got || event == NULL) {
-    reportstate();
-    return got;
-  }
-  draining = false;
-  host::keeper().drained();
-  // Nothing to read.  Without a new picture since the last time that was
-  // so, the game is only waiting for a button: let the machine rest.
-  if (!flipped) {
-    if (!waiting) {
-      showing = host::keeper().waits();
-      if (showing.board) stale = true;
-    }
-    waiting = true;
-    reportstate();
-    SDL_Delay(wait_ms);
-  }
-  flipped = false;
-  return 0;
-}
+int __wrap_SDL_PollEvent(SDL_Event *event) { return around.poll(event); }
 
 int __wrap_fprintf(FILE *out, const char *format, ...) {
   va_list args, again;

@@ -5,17 +5,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "records/glyphs.h"
+#include "records/pixels.h"
 #include "state.h"
 
 namespace records {
 
 namespace {
 
-// The game's letters: 16 x 20 pixels each, cut from its strip; drawn here
-// from every other row and column, 8 x 10, 7 apart, as the game's are 14
-// apart, and with the game's own alpha.
-const int glyph_w = 8, glyph_h = 10, advance = 7;
-const int glyph_alpha = 200;
+// The game's letters (records/glyphs.h), drawn here from every other row
+// and column, at half their size and half as far apart, and with the
+// game's own alpha.
+const int letter_w = glyph_w / 2, letter_h = glyph_h / 2, advance = glyph_advance / 2;
 // Two columns of five.
 const int column_x[2] = {8, 136};
 const int columns = 2, per_column = 5;
@@ -34,40 +35,13 @@ const Layout over_layout = {80, 128, -1, 82, 9};
 const int card_first_y = 3, card_pitch = 10;
 
 Uint32 getpixel(const SDL_Surface *s, int x, int y) {
-  const Uint8 *p = (const Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-  switch (s->format->BytesPerPixel) {
-    case 1:
-      return *p;
-    case 2:
-      return *(const Uint16 *)p;
-    case 3:
-      return SDL_BYTEORDER == SDL_BIG_ENDIAN ? (Uint32)(p[0] << 16 | p[1] << 8 | p[2])
-                                             : (Uint32)(p[0] | p[1] << 8 | p[2] << 16);
-    default:
-      return *(const Uint32 *)p;
-  }
+  int bytes = s->format->BytesPerPixel;
+  return readpixel((const Uint8 *)s->pixels + y * s->pitch + x * bytes, bytes);
 }
 
 void putpixel(SDL_Surface *s, int x, int y, Uint32 pixel) {
-  Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
-  switch (s->format->BytesPerPixel) {
-    case 1:
-      *p = (Uint8)pixel;
-      break;
-    case 2:
-      *(Uint16 *)p = (Uint16)pixel;
-      break;
-    case 3:
-      if (SDL_BYTEORDER == SDL_BIG_ENDIAN) {
-        p[0] = (Uint8)(pixel >> 16), p[1] = (Uint8)(pixel >> 8), p[2] = (Uint8)pixel;
-      } else {
-        p[0] = (Uint8)pixel, p[1] = (Uint8)(pixel >> 8), p[2] = (Uint8)(pixel >> 16);
-      }
-      break;
-    default:
-      *(Uint32 *)p = pixel;
-      break;
-  }
+  int bytes = s->format->BytesPerPixel;
+  writepixel((Uint8 *)s->pixels + y * s->pitch + x * bytes, bytes, pixel);
 }
 
 #if SDL_VERSION_ATLEAST(1, 3, 0)
@@ -91,8 +65,8 @@ void letter(SDL_Surface *onto, unsigned char c, int x, int y) {
   if (c >= 200 || letters[c] == NULL) return;
   SDL_Surface *g = letters[c];
   if (SDL_MUSTLOCK(g) && SDL_LockSurface(g) < 0) return;
-  for (int gy = 0; gy < glyph_h; gy++) {
-    for (int gx = 0; gx < glyph_w; gx++) {
+  for (int gy = 0; gy < letter_h; gy++) {
+    for (int gx = 0; gx < letter_w; gx++) {
       int tx = x + gx, ty = y + gy;
       if (tx < 0 || ty < 0 || tx >= onto->w || ty >= onto->h) continue;
       int best = -1;

@@ -32,4 +32,11 @@ void Draws::seed(uint32_t seed) {
 
 int Draws::next() { return (int)((uint32_t)step() >> 1); }
 
+int ScriptedDraws::next() {
+  if (given_.empty()) return draws_.next();
+  int d = given_.front();
+  given_.pop_front();
+  return d;
+}
+
 }  // namespace records

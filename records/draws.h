@@ -11,6 +11,9 @@
 
 #include <stdint.h>
 
+#include <deque>
+#include <vector>
+
 namespace records {
 
 class Draws {
@@ -30,6 +33,30 @@ class Draws {
   int32_t r_[words];
   int at_ = 0;
   int32_t step();
+};
+
+// The draws a test or a recording gives outright, first, then the
+// generator's: where a test scripts the game's draws (the tests' host),
+// and where a layer is given them (a recording's header, the page's test
+// build).
+class ScriptedDraws {
+ public:
+  // Draws to give before the generator's, after any given before.
+  void give(const std::vector<int> &draws) {
+    given_.insert(given_.end(), draws.begin(), draws.end());
+  }
+  // The given draws not yet drawn are dropped.
+  void forget() { given_.clear(); }
+  // Whether the next draw is a given one.
+  bool scripted() const { return !given_.empty(); }
+
+  // rand() and srand().
+  int next();
+  void seed(uint32_t seed) { draws_.seed(seed); }
+
+ private:
+  std::deque<int> given_;
+  Draws draws_;
 };
 
 }  // namespace records

@@ -27,13 +27,13 @@ void Keeper::startreplay(Recording recording) {
   replay_ = std::move(recording);
   // The recording's draws are given from where they are: a recording of
   // millions of them is held once.
-  given_draws_.clear();
+  draws_.forget();
   next_draw_ = 0;
   next_drain_ = 0;
 }
 
 void Keeper::givedraws(const std::vector<int> &draws) {
-  given_draws_.insert(given_draws_.end(), draws.begin(), draws.end());
+  draws_.give(draws);
   header_.draws.insert(header_.draws.end(), draws.begin(), draws.end());
 }
 
@@ -47,11 +47,6 @@ void Keeper::line(const std::string &text) {
 int Keeper::draw() {
   if (mode_ == replay && next_draw_ < replay_.draws.size())
     return replay_.draws[next_draw_++];
-  if (!given_draws_.empty()) {
-    int d = given_draws_.front();
-    given_draws_.pop_front();
-    return d;
-  }
   return draws_.next();
 }
 

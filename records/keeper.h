@@ -119,8 +119,7 @@ class Keeper {
 
   Mode mode_ = play;
   ScoreStore *scores_ = NULL;
-  Draws draws_;
-  std::deque<int> given_draws_;
+  ScriptedDraws draws_;
   bool timed_ = false;
 
   std::function<bool(const std::string &)> write_;

@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "maze/maze.h"
 #include "pictures.h"
+#include "records/glyphs.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ TEST_F(Pictures, ImagesAreKeyedAndInTheScreenFormat) {
     }
   }
   EXPECT_EQ(tiles[1]->h, 24);
+  // The layers blend their letters over the game's picture as the game
+  // does (records/glyphs.h).
+  EXPECT_EQ(letters['A']->format->alpha, records::glyph_alpha);
 }
 
 TEST_F(Pictures, GlyphsAreCutFromTheStrip) {
@@ -110,8 +114,9 @@ TEST_F(Pictures, GlyphsAreCutFromTheStrip) {
     }
     SDL_Surface *g = letters[c];
     ASSERT_NE(g, nullptr) << c;
-    ASSERT_EQ(g->w, 16);
-    ASSERT_EQ(g->h, 20);
+    // The layers cut their letters as the game does (records/glyphs.h).
+    ASSERT_EQ(g->w, records::glyph_w);
+    ASSERT_EQ(g->h, records::glyph_h);
     for (int y = 0; y < 20; y++)
       for (int x = 0; x < 16; x++) {
         bool lit = x == c % 14 && y == c % 20;
@@ -134,7 +139,9 @@ TEST_F(Pictures, TextStandsAtGameCoordinates) {
     std::set<std::pair<int, int>> want;
     for (int i = 0; c.text[i]; i++) {
       int ch = (unsigned char)c.text[i];
-      int col = c.x + 14 * i + ch % 14, row = 480 - c.y - 20 + ch % 20;
+      // The layers set their letters as far apart (records/glyphs.h).
+      int col = c.x + records::glyph_advance * i + ch % 14,
+          row = 480 - c.y - 20 + ch % 20;
       if (col >= 0 && col < 256 && row >= 0 && row < 128) want.insert({col, row});
     }
     std::set<std::pair<int, int>> lit;

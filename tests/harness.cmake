@@ -17,5 +17,6 @@ set(TEST_SOURCES
   startup_test.cpp
   random_games_test.cpp
   damaged_test.cpp
+  ../records/draws.cpp
   ../records/recording.cpp
   ../records/picturename.cpp)

@@ -34,6 +34,8 @@
 #include "ghosts/ghosts.h"
 #include "graphics/graphics.h"
 #include "maze/maze.h"
+#include "records/draws.h"
+#include "shell/clock.h"
 #include "sound/sound.h"
 #include "wrap/wrap.h"
 
@@ -92,9 +94,10 @@ bool faking = false;
 Script script;
 Record rec;
 std::deque<SDL_Event> queue;
-std::deque<int> draws;
+// The script's draws, then glibc's generator's, as the layers give them.
+records::ScriptedDraws draws;
 std::deque<uint32_t> readings;
-uint32_t clock_now;
+shell::Clock gameclock;
 bool drain_started = false;
 int ticks_since_flip = 0;
 // exit() jumps back to run() or exits() with its status + 1, and a game
@@ -140,7 +143,7 @@ Frame snapshot() {
 #define SNAP_chunk(name)
 #define SNAP(type, name, shape, start, kind) SNAP_##kind(name)
   GAME_STATE(SNAP)
-  f.clock = clock_now;
+  f.clock = gameclock.now();
   // Only a frame of play reads the clock before its flip.
   f.play = ticks_since_flip > 0;
   return f;
@@ -222,9 +225,10 @@ void begin(const Script &s) {
   queue.clear();
   sources.clear();
   soundnames.clear();
-  draws.assign(s.draws.begin(), s.draws.end());
+  draws.forget();
+  draws.give(s.draws);
   readings.clear();
-  clock_now = s.clock;
+  gameclock.start(s.clock);
   drain_started = false;
   ticks_since_flip = 0;
   blendmask.assign(256 * 128, 0);
@@ -535,16 +539,16 @@ Uint32 __wrap_SDL_GetTicks(void) {
   if (!faking) return __real_SDL_GetTicks();
   ticks_since_flip++;
   if (!readings.empty()) {
-    clock_now = readings.front();
+    gameclock.set(readings.front());
     readings.pop_front();
   }
-  return clock_now;
+  return gameclock.now();
 }
 
 void __wrap_SDL_Delay(Uint32 ms) {
   if (!faking) return __real_SDL_Delay(ms);
   rec.delays.push_back(ms);
-  clock_now += ms;
+  gameclock.wait(ms);
 }
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
@@ -580,17 +584,13 @@ int __wrap_SDL_UpperBlit(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst,
 int __wrap_rand(void) {
   if (!faking) return __real_rand();
   rec.draws++;
-  if (!draws.empty()) {
-    int d = draws.front();
-    draws.pop_front();
-    return d;
-  }
-  rec.draws_ran_out = true;
-  return __real_rand();
+  if (!draws.scripted()) rec.draws_ran_out = true;
+  return draws.next();
 }
 
 void __wrap_srand(unsigned seed) {
   if (faking) rec.seeds.push_back(seed);
+  draws.seed(seed);
   __real_srand(seed);
 }
 

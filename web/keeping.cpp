@@ -62,14 +62,25 @@ EM_JS(void, pagerefused, (const char *why), { Module.refused(UTF8ToString(why));
 EM_JS(void, pagewatching, (const char *name), { Module.watching(UTF8ToString(name)); });
 EM_JS(void, pagewatched, (const char *text), { Module.watched(UTF8ToString(text)); });
 
+// The key the page keeps a text under, by its name in the page's table of
+// keys (web/page.js), written into key (size bytes at most).
+EM_JS(void, pagekey, (const char *name, char *key, int size),
+      { stringToUTF8(Module.storageKey(UTF8ToString(name)), key, size); });
+
 namespace {
 
-const char scores_key[] = "blobmaze.scores";
-const char damaged_key[] = "blobmaze.scores.damaged";
-const char replay_key[] = "blobmaze.replay";
-const char replay_name_key[] = "blobmaze.replayname";
-const char settings_key[] = "blobmaze.settings";
-const char settings_damaged_key[] = "blobmaze.settings.damaged";
+std::string storagekey(const char *name) {
+  char key[64];
+  pagekey(name, key, sizeof key);
+  return key;
+}
+
+const std::string scores_key = storagekey("scores");
+const std::string damaged_key = storagekey("scoresDamaged");
+const std::string replay_key = storagekey("replay");
+const std::string replay_name_key = storagekey("replayName");
+const std::string settings_key = storagekey("settings");
+const std::string settings_damaged_key = storagekey("settingsDamaged");
 
 // The text under a key: 1 with it, 0 when there is none, -1 when the
 // storage cannot be read.
@@ -89,7 +100,7 @@ class ScoresInBrowser : public records::ScoreStore {
  public:
   records::Table read() override {
     std::string text;
-    int got = readitem("local", scores_key, &text);
+    int got = readitem("local", scores_key.c_str(), &text);
     if (got < 0)
       warnonce("The browser keeps no storage for this page: no best scores are kept");
     if (got <= 0) return records::Table();
@@ -99,7 +110,7 @@ class ScoresInBrowser : public records::ScoreStore {
     // Set aside under a key no earlier table has: never over one.
     std::string key = asidekey();
     bool aside = !key.empty() && pagesetitem("local", key.c_str(), text.c_str());
-    if (aside) pageremoveitem("local", scores_key);
+    if (aside) pageremoveitem("local", scores_key.c_str());
     pagewarn(("The best scores kept in this browser could not be read (" + why +
               (aside ? "): set aside as " + key + ", and a new table begun"
                      : std::string("), and cannot be set aside")))
@@ -112,7 +123,7 @@ class ScoresInBrowser : public records::ScoreStore {
     // Read again just before writing: another tab may have entered its own.
     records::Table table = read();
     int rank = table.enter(score);
-    if (rank >= 0 && !pagesetitem("local", scores_key, table.text().c_str())) {
+    if (rank >= 0 && !pagesetitem("local", scores_key.c_str(), table.text().c_str())) {
       warnonce(
           "The browser did not keep the score: its storage for this page is full or off");
       return -2;
@@ -149,11 +160,11 @@ uint64_t draws_made;
 // The recording the page handed over to this load of the page, if any.
 bool handedover(records::Recording *recording, std::string *name) {
   std::string text;
-  if (readitem("session", replay_key, &text) <= 0) return false;
-  if (readitem("session", replay_name_key, name) <= 0) *name = "the recording";
+  if (readitem("session", replay_key.c_str(), &text) <= 0) return false;
+  if (readitem("session", replay_name_key.c_str(), name) <= 0) *name = "the recording";
   // Once only: the page loaded again plays the game.
-  pageremoveitem("session", replay_key);
-  pageremoveitem("session", replay_name_key);
+  pageremoveitem("session", replay_key.c_str());
+  pageremoveitem("session", replay_name_key.c_str());
   std::string why;
   if (records::parse(text, recording, &why)) return true;
   pagewarn((*name + " cannot be played: " + why).c_str());
@@ -197,11 +208,11 @@ void usescript(const Script &s) { script() = s; }
 input::Kept keptsettings() {
   std::string text;
   input::Kept kept;
-  if (readitem("local", settings_key, &text) <= 0) return kept;
+  if (readitem("local", settings_key.c_str(), &text) <= 0) return kept;
   std::string why;
   if (input::Kept::parse(text, &kept, &why)) return kept;
-  bool aside = pagesetitem("local", settings_damaged_key, text.c_str());
-  if (aside) pageremoveitem("local", settings_key);
+  bool aside = pagesetitem("local", settings_damaged_key.c_str(), text.c_str());
+  if (aside) pageremoveitem("local", settings_key.c_str());
   pagewarn(("The settings kept in this browser could not be read (" + why +
             (aside ? std::string("): set aside as ") + settings_damaged_key +
                          ", and the defaults used"
@@ -211,14 +222,14 @@ input::Kept keptsettings() {
 }
 
 void keepsettings(const input::Kept &kept) {
-  pagesetitem("local", settings_key, kept.text().c_str());
+  pagesetitem("local", settings_key.c_str(), kept.text().c_str());
 }
 
 void keepsound(bool on) {
   input::Kept kept = keptsettings();
   if (kept.sound == (on ? 1 : 0)) return;
   kept.sound = on;
-  pagesetitem("local", settings_key, kept.text().c_str());
+  pagesetitem("local", settings_key.c_str(), kept.text().c_str());
 }
 
 uint64_t drawsmade() { return draws_made; }

@@ -5,7 +5,8 @@
 // keeper (records/keeper.h) what the game does, at the calls it takes over
 // (web/webhost.h).
 //
-// The browser keeps, for the page's own address:
+// The browser keeps, for the page's own address, under the keys that the
+// page's table names (web/page.js: storagekeys):
 //   localStorage  blobmaze.scores          the table of best scores, in the
 //                                          desktop's file format
 //                 blobmaze.scores.damaged  a table that could not be read,

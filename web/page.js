@@ -26,7 +26,21 @@
   // (web/keeping.cpp adds them before the game starts).
   Module.arguments = [];
 
-  // ---- The browser's storage (web/keeping.h names the keys) ------------
+  // ---- The browser's storage --------------------------------------------
+
+  // The keys the page's texts are kept under, here alone: the web layer
+  // asks for them by name (web/keeping.cpp), and web/keeping.h says what
+  // each holds.
+  var storagekeys = {
+    scores: 'blobmaze.scores',                      // local
+    scoresDamaged: 'blobmaze.scores.damaged',       // local
+    settings: 'blobmaze.settings',                  // local
+    settingsDamaged: 'blobmaze.settings.damaged',   // local
+    recording: 'blobmaze.recording',                // session
+    replay: 'blobmaze.replay',                      // session
+    replayName: 'blobmaze.replayname',              // session
+  };
+  Module.storageKey = function (name) { return storagekeys[name]; };
 
   // The text under a key; null when there is none, undefined when the
   // browser keeps no storage for the page or will not say.
@@ -76,13 +90,13 @@
   // on are kept as they come, and make a recording when a game is over or
   // quit.  A page loaded and left alone keeps the one before.
   var recorded = [];
-  var lastrecording = Module.storedText('session', 'blobmaze.recording');
+  var lastrecording = Module.storedText('session', storagekeys.recording);
   if (typeof lastrecording !== 'string') lastrecording = null;
   download.hidden = lastrecording === null;
   Module.recordLine = function (text) { recorded.push(text); };
   Module.finishedGame = function (tail) {
     lastrecording = recorded.join('') + tail;
-    Module.storeText('session', 'blobmaze.recording', lastrecording);
+    Module.storeText('session', storagekeys.recording, lastrecording);
     download.hidden = false;
   };
 
@@ -131,9 +145,9 @@
         heldout = null;
         if (!good) return cannot(refusal);
       }
-      if (!Module.storeText('session', 'blobmaze.replay', text) ||
-          !Module.storeText('session', 'blobmaze.replayname', file.name)) {
-        Module.storeText('session', 'blobmaze.replay', null);
+      if (!Module.storeText('session', storagekeys.replay, text) ||
+          !Module.storeText('session', storagekeys.replayName, file.name)) {
+        Module.storeText('session', storagekeys.replay, null);
         return cannot('the browser would not hold it for the page');
       }
       location.reload();

@@ -17,23 +17,12 @@
 #include "input/keymap.h"
 #include "input/remap.h"
 #include "records/board.h"
+#include "shell/shell.h"
+#include "state.h"
 #include "web/keeping.h"
 #include "web/pixels.h"
 
-// The game's sound switch: read, never written, for the page's line that
-// shows it.
-extern "C" int32_t sound_on;
-// Whether the game has caught the player: 0 on the start screen.
-extern "C" int32_t ded;
-
 namespace {
-
-// How long a poll that finds nothing gives the browser while the game
-// waits for a button, as it does on the start screen.
-const int wait_ms = 10;
-// How long the browser has between looks at the page's events while the
-// game is paused.
-const int paused_rest_ms = 25;
 
 // The page's canvas, and the depth the game asked for it.
 SDL_Surface *shown;
@@ -46,20 +35,14 @@ input::Translator translator(input::standardpad());
 int pad = -1;
 // The most buttons and axes of a pad in the standard layout.
 const int pad_buttons = 17, pad_axes = 4;
-input::Feed feed;
-bool flipped;
 bool mixer_open;
 int sound_shown = -1;
 
 // Joystick 0 is the keyboard and the page's buttons; this stands for it.
 char keyboard_joystick;
 
-// The game only waits for a button: it has shown no picture since its
-// last drain found nothing.
-bool waiting;
 // The table of best scores while the game waits on the start screen or
 // after game over, shown over the picture.
-records::Keeper::Showing showing;
 records::Board board;
 bool board_shown;
 // The controls, over the start screen on F1 until F1 again or the game's
@@ -96,6 +79,30 @@ void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
     surface->flags &= ~SDL_SRCCOLORKEY;
   }
 }
+
+// The page as a place the game plays: what the shell around the game
+// (shell/shell.h) asks of it.  The browser has its turn in every rest.
+class Page : public shell::Place {
+ public:
+  void readbuttons() override;
+  void sleep(Uint32 ms) override { emscripten_sleep(ms); }
+  records::Keeper &keeper() override { return web::keeper(); }
+  bool soundleftoff() override { return sound_left_off; }
+  input::Kept settings() override { return web::keptsettings(); }
+  void keepsettings(const input::Kept &kept) override { web::keepsettings(kept); }
+  void begins() override;
+  void drainbegins() override;
+  void hold(bool held) override;
+  void waitbegins() override;
+  void waits() override;
+
+ private:
+  bool sound_left_off = false;
+};
+Page page;
+shell::Shell around(page);
+input::Feed &feed = around.feed();
+const records::Keeper::Showing &showing = around.showing();
 
 }  // namespace
 
@@ -158,19 +165,8 @@ std::string keyname(int key) {
 // While the settings screen is up, every key and pad button pressed is
 // its own.  What the player set is used at once and kept in the browser.
 bool takesetting(const SDL_Event &in) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap.key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap.padbutton(in.jbutton.button);
-  else
+  if (!around.setting(in, remap, translator))
     return in.type == SDL_KEYUP || in.type == SDL_JOYBUTTONUP;
-  if (r == input::Remap::done) {
-    translator.usemaps(remap.keys(), remap.pad());
-    input::Kept kept = web::keptsettings();
-    kept.keep(remap.keys(), remap.pad());
-    web::keepsettings(kept);
-  }
   if (remap.isopen() || showing.board)
     showboard();
   else
@@ -187,13 +183,13 @@ void take(const SDL_Event &in) {
       in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
   feed.command(c);
   for (const SDL_Event &e : out) feed.give(e);
-  if (c == input::settings_command && waiting && ded == 0) {
+  if (c == input::settings_command && around.waiting() && ded == 0) {
     card_on = false;
     remap.open(translator.keys(), translator.pad());
     showboard();
   }
   // The start screen waits for a button: the card goes over it.
-  if (c == input::controls_command && (card_on || (waiting && ded == 0))) {
+  if (c == input::controls_command && (card_on || (around.waiting() && ded == 0))) {
     card_on = !card_on;
     if (card_on || showing.board)
       showboard();
@@ -238,20 +234,6 @@ void readevents() {
   while (__real_SDL_PollEvent(&in)) take(in);
 }
 
-// Keeps the game right here, inside its poll, until the player goes on or
-// quits: it sees no events and plays no frame, its sounds wait, and the
-// browser has its turn.
-void holdwhilepaused() {
-  if (mixer_open) Mix_Pause(-1);
-  pagepaused(1);
-  while (feed.paused()) {
-    emscripten_sleep(paused_rest_ms);
-    readevents();
-  }
-  pagepaused(0);
-  if (mixer_open) Mix_Resume(-1);
-}
-
 // Shows the board over the picture as the game left it.  The canvas is the
 // game's screen, which the game draws every frame over the last: the board
 // is drawn on the screen's pixels only long enough to copy them to the
@@ -290,22 +272,36 @@ void showsound() {
   pagesound(sound_on);
 }
 
-// The switch as the player left it last time: the game starts with its
-// sound on, and a press of its key turns it off.
-void putbacksound() {
-  static bool done;
-  if (done) return;
-  done = true;
+void Page::readbuttons() { readevents(); }
+
+// The game's first look for events: the keys and pad buttons set on the
+// settings screen, and the sound switch as the player left it.
+void Page::begins() {
   input::Kept kept = web::keptsettings();
-  if (sound_on && web::keeper().mode() != records::Keeper::replay && kept.sound == 0)
-    feed.tapsound();
-  // The keys and pad buttons set on the settings screen.
+  sound_left_off = kept.sound == 0;
   std::vector<std::string> complaints;
   input::PadMap pad =
       input::padmapfrom([&kept](const char *name) { return kept.padsetting(name); },
                         &complaints, input::standardpad());
   translator.usemaps(kept.keymap(), pad);
 }
+
+void Page::drainbegins() { showsound(); }
+
+// While the game is held paused its sounds wait, and the page says so.
+void Page::hold(bool held) {
+  if (held) {
+    if (mixer_open) Mix_Pause(-1);
+    pagepaused(1);
+  } else {
+    pagepaused(0);
+    if (mixer_open) Mix_Resume(-1);
+  }
+}
+
+void Page::waitbegins() { showboard(); }
+
+void Page::waits() { pagewaits(); }
 
 }  // namespace
 
@@ -362,18 +358,15 @@ int __wrap_SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key) {
 }
 
 int __wrap_SDL_Flip(SDL_Surface *surface) {
-  // Blending on the canvas is done in full colour; the handheld's screen
-  // holds the game's depth, and the next frame blends onto that.
-  if (surface != NULL && surface == shown)
+  if (surface != NULL && surface == shown) {
+    // Blending on the canvas is done in full colour; the handheld's screen
+    // holds the game's depth, and the next frame blends onto that.
     withpixels(surface, [](uint32_t *pixels, size_t n) {
       web::reducepixels(pixels, n, shown_depth);
     });
-  flipped = true;
-  if (surface != NULL && surface == shown) {
-    waiting = false;
+    around.flip();
     card_on = false;
     hideboard();
-    web::keeper().shown();
   }
   pageflipped();
   return __real_SDL_Flip(surface);
@@ -381,43 +374,7 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
 
 // The game reads events until a poll finds none: that is one drain, and
 // the sound switch is worked at its end.
-int __wrap_SDL_PollEvent(SDL_Event *event) {
-  putbacksound();
-  showsound();
-  readevents();
-  if (feed.paused()) holdwhilepaused();
-  records::Keeper &keeper = web::keeper();
-  bool got;
-  if (keeper.mode() == records::Keeper::replay) {
-    // The game's buttons are the recording's; the player's own go no
-    // further, but quitting ends the replay.
-    SDL_Event mine;
-    while (feed.next(&mine))
-      if (mine.type == SDL_QUIT ||
-          (mine.type == SDL_JOYBUTTONDOWN && mine.jbutton.button == button_quit))
-        keeper.stopreplay();
-    got = event != NULL && keeper.replayevent(event);
-  } else {
-    got = feed.next(event);
-  }
-  if (got && event != NULL) keeper.gave(*event);
-  if (got || event == NULL) return got;
-  keeper.drained();
-  // Nothing to read.  Without a new picture since the last time that was
-  // so, the game only waits for a button, and the page would freeze unless
-  // the browser has its turn.
-  if (!flipped) {
-    if (!waiting) {
-      showing = keeper.waits();
-      showboard();
-    }
-    waiting = true;
-    pagewaits();
-    emscripten_sleep(wait_ms);
-  }
-  flipped = false;
-  return 0;
-}
+int __wrap_SDL_PollEvent(SDL_Event *event) { return around.poll(event); }
 
 SDL_Joystick *__wrap_SDL_JoystickOpen(int index) {
   (void)index;

@@ -1,9 +1,10 @@
 // The best scores on the card: the table and the board that the desktop
 // and the web page keep and show (records/), in the file "scores" in the
-// game's folder.  Written as records::ScoreFile writes: a new file,
-// fsync, then renamed over the old one, and the card synced after each
-// entry, so that a card pulled at any moment holds the old table or the
-// new one.
+// game's folder, written as records::ScoreFile writes: a new file, fsync,
+// then renamed over the old one, and the card synced after each entry, so
+// that a card pulled at any moment holds the old table or the new one.
+// And the shell around the game that every place shares (shell/), for the
+// waits and the board's turn.
 #include "keeping.h"
 
 #include <limits.h>
@@ -12,9 +13,11 @@
 
 #include <string>
 
+#include "pace.h"
 #include "records/board.h"
 #include "records/keeper.h"
 #include "records/scores.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -35,8 +38,33 @@ class CardScores : public records::ScoreStore {
 records::Keeper keeper;
 CardScores *scores;
 records::Board board;
-records::Keeper::Showing showing;
 bool drawn;
+
+// The handheld as a place the game plays (shell/shell.h).  Its buttons
+// reach the game through its taps (taps.c), not the shell's feed: the
+// shell takes over from there.  No pause, no replay, no settings screen.
+class Handheld : public shell::Place {
+ public:
+  void sleep(Uint32 ms) override {
+    // A sleep, not a wait to the millisecond: that would give the
+    // processor away for as long as the kernel's sleeps come late.
+    handheld_rest(ms);
+  }
+  records::Keeper &keeper() override { return ::keeper; }
+  // A button in a wait: the game may draw next, on its picture as it
+  // left it.
+  void gave(const SDL_Event &) override;
+  void waitbegins() override { drawn = false; }
+  // While the game waits, what shows over its picture changes by itself:
+  // the board drawn (again), the volume's level come or gone.
+  void waits() override { handheld_refresh(handheld_keeping_due()); }
+};
+Handheld handheld;
+shell::Shell around(handheld);
+
+void Handheld::gave(const SDL_Event &) {
+  if (around.waiting()) handheld_uncover();
+}
 
 }  // namespace
 
@@ -50,26 +78,24 @@ void handheld_keeping_start(void) {
   atexit(handheld_keeping_ends);
 }
 
-void handheld_keeping_shown(void) {
-  keeper.shown();
-  drawn = false;
-  showing.board = false;
+int handheld_shell_polled(SDL_Event *event, int got) {
+  handheld_keeping_start();
+  return around.polled(event, got != 0);
 }
 
-void handheld_keeping_gave(const SDL_Event *event) { keeper.gave(*event); }
-
-void handheld_keeping_drained(void) { keeper.drained(); }
-
-int handheld_keeping_waits(void) {
-  showing = keeper.waits();
+void handheld_shell_flip(void) {
+  handheld_keeping_start();
+  around.flip();
   drawn = false;
-  return showing.board;
 }
 
-int handheld_keeping_due(void) { return showing.board && !drawn; }
+int handheld_shell_waiting(void) { return around.waiting(); }
+
+int handheld_keeping_due(void) { return around.showing().board && !drawn; }
 
 void handheld_keeping_draw(SDL_Surface *screen) {
   if (!handheld_keeping_due() || screen == NULL) return;
+  const records::Keeper::Showing &showing = around.showing();
   board.draw(screen, showing.table, showing.marked, showing.place);
   drawn = true;
 }

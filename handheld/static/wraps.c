@@ -85,16 +85,11 @@ void __wrap_SDL_Delay(Uint32 ms) {
   handheld_sign_unpaint();
 }
 
-static int flipped; /* a picture shown since the last poll that found nothing */
-static int waiting; /* the game waits for a button after its last picture */
 static int shown_level = -1;
 
 int __wrap_SDL_Flip(SDL_Surface *screen) {
   int level = handheld_volume_shown(SDL_GetTicks());
-  handheld_keeping_start();
-  handheld_keeping_shown();
-  flipped = 1;
-  waiting = 0;
+  handheld_shell_flip();
   handheld_sign_unpaint();
   if (level >= 0) handheld_sign_paint(screen, level);
   shown_level = level;
@@ -103,7 +98,7 @@ int __wrap_SDL_Flip(SDL_Surface *screen) {
 
 /* While the game waits, what the layer shows over its picture changes by
    itself: the board drawn (again), the volume's level come or gone. */
-static void refresh(int board_due) {
+void handheld_refresh(int board_due) {
   SDL_Surface *screen = SDL_GetVideoSurface();
   int level = handheld_volume_shown(SDL_GetTicks());
   int changed = 0;
@@ -122,7 +117,7 @@ static void refresh(int board_due) {
 
 /* A button in a wait: the game may draw next, on its picture as it left
    it. */
-static void uncover(void) {
+void handheld_uncover(void) {
   SDL_Surface *screen = SDL_GetVideoSurface();
   int had_sign = handheld_sign_painted();
   if (!screen) return;
@@ -131,31 +126,10 @@ static void uncover(void) {
   if (handheld_keeping_restore(screen) || had_sign) __real_SDL_Flip(screen);
 }
 
-#define WAIT_MS 10
-
 int __wrap_SDL_PollEvent(SDL_Event *event) {
-  /* A tap's press and release in two drains (taps.c). */
-  int got = handheld_taps_poll(event, __real_SDL_PollEvent);
-  handheld_keeping_start();
-  if (!event) return got;
-  if (got) {
-    handheld_keeping_gave(event);
-    if (waiting) uncover();
-    return got;
-  }
-  handheld_keeping_drained();
-  if (!flipped) {
-    if (!waiting) {
-      waiting = 1;
-      handheld_keeping_waits();
-    }
-    refresh(handheld_keeping_due());
-    /* A sleep, not a wait to the millisecond: that would give the
-       processor away for as long as the kernel's sleeps come late. */
-    handheld_rest(WAIT_MS);
-  }
-  flipped = 0;
-  return 0;
+  /* A tap's press and release in two drains (taps.c); the rest is the
+     shell's, as everywhere the game plays (keeping.cpp). */
+  return handheld_shell_polled(event, handheld_taps_poll(event, __real_SDL_PollEvent));
 }
 
 /* ---------------------------------------------------------------------
@@ -177,7 +151,7 @@ int __wrap_execl(const char *path, const char *arg, ...) {
   /* SDL puts back the console's keyboard and text modes, the
      framebuffer's settings and palette, and closes its devices (the
      game calls SDL_Quit itself only on the way out of main). */
-  if (waiting) uncover();
+  if (handheld_shell_waiting()) handheld_uncover();
   SDL_Quit();
   /* The launcher sends the game's messages to a file: stdio keeps them
      until now, and an exec would lose them. */

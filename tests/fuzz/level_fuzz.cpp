@@ -45,6 +45,7 @@
 #include "game.h"
 #include "gamestate.h"
 #include "graphics/graphics.h"
+#include "shell/clock.h"
 #include "wrap/wrap.h"
 
 extern "C" int blobmaze_main(int argc, char **argv);
@@ -107,7 +108,7 @@ SDL_Surface *display;
 std::string level_bytes[4];
 Trouble level_trouble[4];
 int32_t clock_time;
-uint32_t clock_now;
+shell::Clock gameclock;
 int flips;
 bool drain_started;
 
@@ -226,7 +227,7 @@ int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t length) {
   size = length;
   at = 0;
   clock_time = (int32_t)le32();
-  clock_now = le32();
+  gameclock.start(le32());
   uint8_t flags = 0;
   next(&flags);
   for (std::string &level : level_bytes) {
@@ -286,11 +287,11 @@ int __wrap_SDL_PollEvent(SDL_Event *event) {
   return 0;
 }
 
-Uint32 __wrap_SDL_GetTicks(void) { return clock_now; }
+Uint32 __wrap_SDL_GetTicks(void) { return gameclock.now(); }
 
 void __wrap_SDL_Delay(Uint32 ms) {
   if (ms > frame_ms) broken("a wait of " + std::to_string(ms) + " ms");
-  clock_now += ms;
+  gameclock.wait(ms);
 }
 
 int __wrap_Mix_OpenAudio(int, Uint16, int, int) { return 0; }

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/scale.h"
 #include "host/signs.h"
+#include "shell/clock.h"
 #include "state.h"
 
 // The host's own calls that this test takes over (tests/host/CMakeLists.txt
@@ -32,7 +33,7 @@ WRAP(SDL_GetVideoInfo);
 namespace {
 int delays;
 std::vector<Uint32> rests;
-Uint32 now = 1000;
+shell::Clock gameclock(1000);
 std::function<void(int)> atrest;  // called with the number of the rest
 int desktop_w, desktop_h;         // 0 x 0: the desktop's size is not known
 SDL_VideoInfo desktop;
@@ -49,10 +50,10 @@ const SDL_VideoInfo *__wrap_SDL_GetVideoInfo(void) {
 void __wrap_SDL_Delay(Uint32 ms) {
   delays++;
   rests.push_back(ms);
-  now += ms;
+  gameclock.wait(ms);
   if (atrest) atrest((int)rests.size());
 }
-Uint32 __wrap_SDL_GetTicks(void) { return now; }
+Uint32 __wrap_SDL_GetTicks(void) { return gameclock.now(); }
 }
 
 // The game's state, which the host reads (its sound switch for the sign,
@@ -422,10 +423,10 @@ TEST_F(Window, SoundSignShowsTheNewStateForASecond) {
   ASSERT_EQ(sound_on, 0);
   drain();  // the next drain shows it
   EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(false, 256)}), 0);
-  now += 900;
+  gameclock.set(gameclock.now() + 900);
   drain();
   EXPECT_EQ(wrongpixels(screen, at, {host::soundsign(false, 256)}), 0);
-  now += 100;
+  gameclock.set(gameclock.now() + 100);
   drain();
   EXPECT_EQ(wrongpixels(screen, at), 0) << "gone after a second";
 
@@ -453,7 +454,7 @@ TEST_F(Window, ControlsCardOverTheStartScreen) {
     drain();
     drain();  // nothing new since the picture: waiting for a button
   };
-  now += 2000;  // no sound sign left from before
+  gameclock.set(gameclock.now() + 2000);  // no sound sign left from before
   waits();
   std::vector<Uint8> game((Uint8 *)screen->pixels,
                           (Uint8 *)screen->pixels + screen->h * screen->pitch);
@@ -489,7 +490,7 @@ TEST_F(Window, SettingsScreenSetsTheKeys) {
   ASSERT_NE(glyph, nullptr);
   for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
   const host::Layout at = {3, 0, 0};
-  now += 2000;  // no sound sign left from before
+  gameclock.set(gameclock.now() + 2000);  // no sound sign left from before
   drawandflip(screen);
   drain();
   drain();  // waiting on the start screen

@@ -85,6 +85,27 @@ TEST(Draws, KnownValues) {
   EXPECT_EQ(draws.next(), 1804289383);
 }
 
+// What a test or a recording gives outright comes first, then the
+// generator's, seeded as the game seeds it.
+TEST(Draws, GivenOnesComeFirst) {
+  records::ScriptedDraws draws;
+  draws.give({5, 6});
+  draws.give({7});
+  EXPECT_TRUE(draws.scripted());
+  EXPECT_EQ(draws.next(), 5);
+  draws.seed(1700000000);
+  EXPECT_EQ(draws.next(), 6);
+  EXPECT_EQ(draws.next(), 7);
+  EXPECT_FALSE(draws.scripted());
+  records::Draws seeded;
+  seeded.seed(1700000000);
+  EXPECT_EQ(draws.next(), seeded.next());
+  draws.give({8, 9});
+  draws.forget();
+  EXPECT_FALSE(draws.scripted());
+  EXPECT_EQ(draws.next(), seeded.next());
+}
+
 // ---------------------------------------------------------------------------
 // Recordings.
 

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "shell/clock.h"
 #include "web/keeping.h"
 #include "wrap/wrap.h"
 
@@ -28,7 +29,7 @@ namespace {
 const int hold_ms = 5;
 
 // The clock's first reading, as in the game's other tests.
-uint32_t clock_now = 1000;
+shell::Clock gameclock(1000);
 
 }  // namespace
 
@@ -69,13 +70,13 @@ extern "C" {
 
 Uint32 __wrap_SDL_GetTicks(void) {
   if (!test()) return __real_SDL_GetTicks();
-  return clock_now;
+  return gameclock.now();
 }
 
 // The game waits here once at the start of every frame of play.
 void __wrap_SDL_Delay(Uint32 ms) {
   if (!test()) return __real_SDL_Delay(ms);
-  clock_now += ms;
+  gameclock.wait(ms);
   while (!framegranted()) emscripten_sleep(hold_ms);
 }
 

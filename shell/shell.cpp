@@ -1,0 +1,125 @@
+// The logic every place shares around the game.
+
+#include "shell/shell.h"
+
+#include "buttons.h"
+#include "state.h"
+
+namespace shell {
+
+// The switch as the player left it last time: the game starts with its
+// sound on, and a press of its key turns it off.  A replay's switch is the
+// recording's.
+void Shell::putbacksound() {
+  if (place_.soundleftoff() && sound_on &&
+      place_.keeper().mode() != records::Keeper::replay) {
+    feed_.tapsound();
+    own_taps_++;
+  }
+}
+
+// Keeps the game right here, inside its poll, until the player goes on or
+// quits: it sees no events and plays no frame.
+void Shell::holdwhilepaused() {
+  place_.hold(true);
+  place_.changed();
+  while (feed_.paused()) {
+    place_.sleep(paused_rest_ms);
+    place_.readbuttons();
+    place_.show();
+    place_.changed();
+  }
+  place_.hold(false);
+}
+
+// The game's next event of this drain, if there is one.
+bool Shell::route(SDL_Event *event) {
+  records::Keeper &keeper = place_.keeper();
+  if (keeper.mode() == records::Keeper::replay) {
+    // The game's buttons are the recording's; the player's own go no
+    // further, but quitting ends the replay.
+    SDL_Event mine;
+    while (feed_.next(&mine))
+      if (mine.type == SDL_QUIT ||
+          (mine.type == SDL_JOYBUTTONDOWN && mine.jbutton.button == button_quit))
+        keeper.stopreplay();
+    return event != NULL && keeper.replayevent(event);
+  }
+  bool got = feed_.next(event);
+  if (feed_.tapped()) {
+    sound_taps_++;
+    place_.soundtapped();
+  }
+  return got;
+}
+
+int Shell::poll(SDL_Event *event) {
+  if (!draining_) {
+    draining_ = true;
+    place_.drainbegins();
+  }
+  if (!begun_) {
+    begun_ = true;
+    place_.begins();
+    putbacksound();
+  }
+  place_.readbuttons();
+  if (feed_.paused()) holdwhilepaused();
+  place_.show();
+  return polled(event, route(event));
+}
+
+int Shell::polled(SDL_Event *event, bool got) {
+  if (got && event != NULL) {
+    place_.gave(*event);
+    place_.keeper().gave(*event);
+  }
+  if (got || event == NULL) {
+    place_.changed();
+    return got;
+  }
+  draining_ = false;
+  place_.keeper().drained();
+  // Nothing to read.  Without a new picture since the last time that was
+  // so, the game is only waiting for a button: let the machine rest.
+  if (!flipped_) {
+    if (!waiting_) {
+      showing_ = place_.keeper().waits();
+      waiting_ = true;
+      place_.waitbegins();
+    }
+    place_.changed();
+    place_.waits();
+    place_.sleep(wait_ms);
+  }
+  flipped_ = false;
+  return 0;
+}
+
+bool Shell::setting(const SDL_Event &in, input::Remap &remap,
+                    input::Translator &translator) {
+  input::Remap::Result r;
+  if (in.type == SDL_KEYDOWN)
+    r = remap.key(in.key.keysym.sym);
+  else if (in.type == SDL_JOYBUTTONDOWN)
+    r = remap.padbutton(in.jbutton.button);
+  else
+    return false;
+  if (r == input::Remap::done) {
+    translator.usemaps(remap.keys(), remap.pad());
+    input::Kept kept = place_.settings();
+    kept.keep(remap.keys(), remap.pad());
+    place_.keepsettings(kept);
+  }
+  return true;
+}
+
+void Shell::flip() {
+  flipped_ = true;
+  frames_++;
+  waiting_ = false;
+  showing_.board = false;
+  place_.keeper().shown();
+}
+
+}  // namespace shell
