@@ -31,7 +31,6 @@
 #include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
-#include "input/remap.h"
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
@@ -65,13 +64,9 @@ Uint32 settle_until;
 
 bool settling() { return (Sint32)(settle_until - SDL_GetTicks()) > 0; }
 
-// The card of the controls, shown over the start screen on F1 until F1
-// again or the game shows its next picture.
+// The card of the controls over the start screen (F1), or the settings
+// screen (F2), as the shell says.
 records::Board card;
-bool card_shown;
-// The settings screen, from the start screen on F2: each button takes
-// the next key or pad button pressed.
-input::Remap remap;
 
 // The player's settings from the last run, and what this run began with:
 // what the player changes is kept for the next run, what a variable sets
@@ -104,6 +99,10 @@ class Desktop : public shell::Place {
   void gave(const SDL_Event &e) override;
   void waitbegins() override;
   void changed() override;
+  bool ownevent(const SDL_Event &in, input::Command *c) override;
+  void command(input::Command c) override;
+  void pausechanged() override { stale = true; }
+  void overchanged() override { stale = true; }
 };
 Desktop desktop;
 shell::Shell around(desktop);
@@ -390,16 +389,16 @@ int present() {
   // its screen as it left it.
   const records::Keeper::Showing &showing = around.showing();
   if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
-  if (remap.isopen())
-    card.drawcard(shadow,
-                  remap.card([](int key) { return SDL_GetKeyName((SDLKey)key); }));
-  else if (card_shown)
+  if (around.settingsopen())
+    card.drawcard(shadow, around.settingsscreen().card(
+                              [](int key) { return SDL_GetKeyName((SDLKey)key); }));
+  else if (around.cardshown())
     card.drawcard(shadow, controls_card);
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
-  if (card_shown || remap.isopen()) card.restore(shadow);
+  if (around.cardshown() || around.settingsopen()) card.restore(shadow);
   if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
@@ -446,15 +445,6 @@ void applyresize() {
   }
 }
 
-// While the settings screen is up, every key and pad button pressed is
-// its own; closing the window still quits.  What the player set is used
-// at once and kept for the next runs.
-bool takesetting(const SDL_Event &in) {
-  if (!around.setting(in, remap, translator())) return in.type != SDL_QUIT;
-  stale = true;
-  return true;
-}
-
 void Desktop::keepsettings(const input::Kept &now) {
   std::string complaint;
   if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
@@ -462,36 +452,26 @@ void Desktop::keepsettings(const input::Kept &now) {
   kept = now;
 }
 
-// One event from the desktop.
-void take(const SDL_Event &in) {
+// The window's own events: the shell takes the rest.
+bool Desktop::ownevent(const SDL_Event &in, input::Command *) {
   switch (in.type) {
     case SDL_VIDEORESIZE:
       resize_due = true;
       resize_w = in.resize.w;
       resize_h = in.resize.h;
-      return;
+      return true;
     case SDL_VIDEOEXPOSE:
       stale = true;
-      return;
+      return true;
   }
-  if (remap.isopen() && takesetting(in)) return;
-  std::vector<SDL_Event> out;
-  input::Command c = translator().translate(in, &out);
-  if (c == input::fullscreen_command) togglefullscreen();
-  if (c == input::settings_command && around.waiting() && ded == 0) {
-    card_shown = false;
-    remap.open(translator().keys(), translator().pad());
-    stale = true;
-  }
-  // The start screen waits for a button: the card goes over it.
-  if (c == input::controls_command && (card_shown || (around.waiting() && ded == 0))) {
-    card_shown = !card_shown;
-    stale = true;
-  }
-  if (feed.command(c)) stale = true;
-  // Quitting ends a pause: the hold that ends shows the picture again.
-  for (const SDL_Event &e : out) feed.give(e);
+  return false;
 }
+
+void Desktop::command(input::Command c) {
+  if (c == input::fullscreen_command) togglefullscreen();
+}
+
+void take(const SDL_Event &in) { around.take(in, translator()); }
 
 // The last message on standard error ends no line.
 bool message_open;
@@ -746,7 +726,6 @@ SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flag
 int __wrap_SDL_Flip(SDL_Surface *surface) {
   if (surface == NULL || surface != shadow) return __real_SDL_Flip(surface);
   around.flip();
-  card_shown = false;
   settlesign();
   int result = present();
   if (report.on()) {

@@ -96,22 +96,54 @@ int Shell::polled(SDL_Event *event, bool got) {
   return 0;
 }
 
-bool Shell::setting(const SDL_Event &in, input::Remap &remap,
-                    input::Translator &translator) {
+void Shell::take(const SDL_Event &in, input::Translator &translator) {
+  input::Command c = input::no_command;
+  std::vector<SDL_Event> out;
+  if (!place_.ownevent(in, &c)) {
+    if (remap_.isopen() && in.type != SDL_QUIT) {
+      setting(in, translator);
+      return;
+    }
+    c = translator.translate(in, &out);
+  }
+  if (feed_.command(c)) place_.pausechanged();
+  // Quitting ends a pause: the hold that ends shows the picture again.
+  for (const SDL_Event &e : out) feed_.give(e);
+  answer(c, translator);
+}
+
+// The settings screen and the card of the controls go over the start
+// screen only while the game waits there for a button: the start screen
+// is the only wait with no life lost.
+void Shell::answer(input::Command c, input::Translator &translator) {
+  bool startscreen = waiting_ && ded == 0;
+  if (c == input::settings_command && startscreen) {
+    card_shown_ = false;
+    remap_.open(translator.keys(), translator.pad());
+    place_.overchanged();
+  }
+  if (c == input::controls_command && (card_shown_ || startscreen)) {
+    card_shown_ = !card_shown_;
+    place_.overchanged();
+  }
+  if (c != input::no_command) place_.command(c);
+}
+
+void Shell::setting(const SDL_Event &in, input::Translator &translator) {
   input::Remap::Result r;
   if (in.type == SDL_KEYDOWN)
-    r = remap.key(in.key.keysym.sym);
+    r = remap_.key(in.key.keysym.sym);
   else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap.padbutton(in.jbutton.button);
+    r = remap_.padbutton(in.jbutton.button);
   else
-    return false;
+    return;
   if (r == input::Remap::done) {
-    translator.usemaps(remap.keys(), remap.pad());
+    translator.usemaps(remap_.keys(), remap_.pad());
     input::Kept kept = place_.settings();
-    kept.keep(remap.keys(), remap.pad());
+    kept.keep(remap_.keys(), remap_.pad());
     place_.keepsettings(kept);
   }
-  return true;
+  place_.overchanged();
 }
 
 void Shell::flip() {
@@ -119,6 +151,7 @@ void Shell::flip() {
   frames_++;
   waiting_ = false;
   showing_.board = false;
+  card_shown_ = false;
   place_.keeper().shown();
 }
 

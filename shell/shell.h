@@ -1,19 +1,23 @@
 // What every place the game plays does around it, written once: the
 // game's event drains routed through the pause, a replay and the
 // recording; the sound switch the player left put back; the waits for a
-// button, resting, with the board of best scores over the picture; and
-// the pictures counted for the keeper.
+// button, resting, with the board of best scores over the picture; the
+// pictures counted for the keeper; and the player's commands (the pause,
+// the card of the controls, the settings screen) answered.
 //
 // A place (the desktop's window, the web page, the handheld, a test)
 // implements Place: how it rests, where its keeper is, how it reads its
 // own buttons into the feed, and what it does at each of the shell's
 // steps.  Its SDL_PollEvent and SDL_Flip forward to Shell::poll and
-// Shell::flip; a place that reads its buttons its own way (the handheld,
-// through its taps) forwards what it found to Shell::polled instead.
-// Plain bookkeeping: the shell calls nothing of SDL's itself.
+// Shell::flip, and each event it reads to Shell::take; a place that
+// reads its buttons its own way (the handheld, through its taps) forwards
+// what it found to Shell::polled instead.  Plain bookkeeping: the shell
+// calls nothing of SDL's itself.
 #pragma once
 
 #include <SDL.h>
+
+#include <vector>
 
 #include "input/feed.h"
 #include "input/kept.h"
@@ -72,6 +76,25 @@ class Place {
   virtual void waitbegins() {}
   // The game goes on waiting: a rest is next.
   virtual void waits() {}
+
+  // An event of the place's own that no translator knows (the page's
+  // focus, a resized window): true when the place has answered it, with
+  // the command it stands for, if any, in c.
+  virtual bool ownevent(const SDL_Event &in, input::Command *c) {
+    (void)in;
+    (void)c;
+    return false;
+  }
+  // Every command of the player's, after the shell has answered those it
+  // answers (the pause, the card, the settings screen): one that only
+  // this place has (the desktop's full screen) is answered here.
+  virtual void command(input::Command c) { (void)c; }
+  // The pause began or ended.
+  virtual void pausechanged() {}
+  // What goes over the game's picture has changed: the card of the
+  // controls came or went, or the settings screen opened, took a key or
+  // closed.
+  virtual void overchanged() {}
   // What a test may ask about has changed (a poll, a look in the pause).
   virtual void changed() {}
 };
@@ -93,12 +116,22 @@ class Shell {
   // SDL_Flip of the game's screen: a new picture, the wait (if any) over.
   void flip();
 
-  // The settings screen's turn at one of the place's events while it is
-  // up: a key or pad button pressed sets the next of the handheld's
-  // buttons, and once the last is set the translator takes the new keys
-  // and pad buttons at once, and the place keeps them.  False for any
-  // other event, which is the place's to deal with.
-  bool setting(const SDL_Event &in, input::Remap &remap, input::Translator &translator);
+  // One of the place's events, read by its translator: the game's
+  // buttons go into the feed, and the player's commands are answered.
+  // The pause is the feed's; the card of the controls (F1) comes and goes
+  // only over the start screen's wait, and closes with the game's next
+  // picture; the settings screen (F2) opens only there, and while it is
+  // up every event but the window's close is its own: a key or pad button
+  // pressed sets the next of the handheld's buttons, and once the last is
+  // set the translator takes the new keys and pad buttons at once, and the
+  // place keeps them.  Every other command is the place's.
+  void take(const SDL_Event &in, input::Translator &translator);
+
+  // Whether the card of the controls is over the picture, and the settings
+  // screen with what it has set so far.
+  bool cardshown() const { return card_shown_; }
+  bool settingsopen() const { return remap_.isopen(); }
+  const input::Remap &settingsscreen() const { return remap_; }
 
   // What the place's buttons go into.
   input::Feed &feed() { return feed_; }
@@ -123,6 +156,8 @@ class Shell {
   void putbacksound();
   void holdwhilepaused();
   bool route(SDL_Event *event);
+  void setting(const SDL_Event &in, input::Translator &translator);
+  void answer(input::Command c, input::Translator &translator);
 
   Place &place_;
   input::Feed feed_;
@@ -133,6 +168,8 @@ class Shell {
   records::Keeper::Showing showing_;
   int frames_ = 0;
   int own_taps_ = 0, sound_taps_ = 0;
+  bool card_shown_ = false;
+  input::Remap remap_;
 };
 
 }  // namespace shell

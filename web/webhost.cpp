@@ -13,9 +13,7 @@
 
 #include "buttons.h"
 #include "input/controlscard.h"
-#include "input/feed.h"
 #include "input/keymap.h"
-#include "input/remap.h"
 #include "records/board.h"
 #include "shell/shell.h"
 #include "state.h"
@@ -45,12 +43,9 @@ char keyboard_joystick;
 // after game over, shown over the picture.
 records::Board board;
 bool board_shown;
-// The controls, over the start screen on F1 until F1 again or the game's
-// next picture.
+// The card of the controls over the start screen (F1), or the settings
+// screen (F2), as the shell says.
 records::Board card;
-bool card_on;
-// The settings screen, from the start screen on F2.
-input::Remap remap;
 
 // The pixels of a surface as the emulation keeps them: 32-bit words,
 // red in the lowest byte, rows without padding.  Runs f on them while the
@@ -95,13 +90,14 @@ class Page : public shell::Place {
   void hold(bool held) override;
   void waitbegins() override;
   void waits() override;
+  bool ownevent(const SDL_Event &in, input::Command *c) override;
+  void overchanged() override;
 
  private:
   bool sound_left_off = false;
 };
 Page page;
 shell::Shell around(page);
-input::Feed &feed = around.feed();
 const records::Keeper::Showing &showing = around.showing();
 
 }  // namespace
@@ -162,42 +158,10 @@ std::string keyname(int key) {
   return "";
 }
 
-// While the settings screen is up, every key and pad button pressed is
-// its own.  What the player set is used at once and kept in the browser.
-bool takesetting(const SDL_Event &in) {
-  if (!around.setting(in, remap, translator))
-    return in.type == SDL_KEYUP || in.type == SDL_JOYBUTTONUP;
-  if (remap.isopen() || showing.board)
-    showboard();
-  else
-    hideboard();
-  return true;
-}
-
-// One event from the page.  Full screen is the page's own business: the
-// browser grants it only inside the key's handler (web/page.js).
-void take(const SDL_Event &in) {
-  if (remap.isopen() && in.type != SDL_WINDOWEVENT && takesetting(in)) return;
-  std::vector<SDL_Event> out;
-  input::Command c =
-      in.type == SDL_WINDOWEVENT ? windowcommand(in) : translator.translate(in, &out);
-  feed.command(c);
-  for (const SDL_Event &e : out) feed.give(e);
-  if (c == input::settings_command && around.waiting() && ded == 0) {
-    card_on = false;
-    remap.open(translator.keys(), translator.pad());
-    showboard();
-  }
-  // The start screen waits for a button: the card goes over it.
-  if (c == input::controls_command && (card_on || (around.waiting() && ded == 0))) {
-    card_on = !card_on;
-    if (card_on || showing.board)
-      showboard();
-    else
-      hideboard();
-  }
-}
-
+// The page's focus and visibility are its own; the shell takes the rest.
+// Full screen is the page's own business too: the browser grants it only
+// inside the key's handler (web/page.js).
+void take(const SDL_Event &in) { around.take(in, translator); }
 // Pads are plugged in and pulled out at any time: the first one the
 // browser has plays, and one pulled out lets go of all it held.
 void watchpads() {
@@ -239,15 +203,16 @@ void readevents() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!(showing.board || card_on || remap.isopen()) || shown == NULL) return;
+  if (!(showing.board || around.cardshown() || around.settingsopen()) || shown == NULL)
+    return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
     if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
-    if (remap.isopen())
-      card.drawcard(shown, remap.card(keyname));
-    else if (card_on)
+    if (around.settingsopen())
+      card.drawcard(shown, around.settingsscreen().card(keyname));
+    else if (around.cardshown())
       card.drawcard(shown, controls_card);
     std::vector<uint32_t> seen(pixels, pixels + n);
-    if (card_on || remap.isopen()) card.restore(shown);
+    if (around.cardshown() || around.settingsopen()) card.restore(shown);
     if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
@@ -302,6 +267,19 @@ void Page::hold(bool held) {
 void Page::waitbegins() { showboard(); }
 
 void Page::waits() { pagewaits(); }
+
+bool Page::ownevent(const SDL_Event &in, input::Command *c) {
+  if (in.type != SDL_WINDOWEVENT) return false;
+  *c = windowcommand(in);
+  return true;
+}
+
+void Page::overchanged() {
+  if (around.settingsopen() || around.cardshown() || showing.board)
+    showboard();
+  else
+    hideboard();
+}
 
 }  // namespace
 
@@ -365,7 +343,6 @@ int __wrap_SDL_Flip(SDL_Surface *surface) {
       web::reducepixels(pixels, n, shown_depth);
     });
     around.flip();
-    card_on = false;
     hideboard();
   }
   pageflipped();
@@ -412,13 +389,13 @@ void __wrap_Mix_CloseAudio(void) {
 }
 
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
-  // P pauses and F1 shows the controls; F11 stays the browser's own full
-  // screen, and Alt+Enter is the page's (web/page.js).
-  // While the settings screen is up, every key is the player's to set.
+  // The keys of the handheld's buttons and of every command are the
+  // game's, but for full screen: F11 stays the browser's own, and
+  // Alt+Enter is the page's (web/page.js).  While the settings screen is
+  // up, every key is the player's to set.
   input::Command c = input::keycommand((SDLKey)key, 0);
-  return remap.isopen() || translator.keys().button(key) != input::no_button ||
-         c == input::pause_command || c == input::controls_command ||
-         c == input::settings_command;
+  return around.settingsopen() || translator.keys().button(key) != input::no_button ||
+         (c != input::no_command && c != input::fullscreen_command);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ SDL_Event button(bool down, int b) {
   e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
   e.jbutton.button = (Uint8)b;
   e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event key(bool down, SDLKey k) {
+  SDL_Event e = {};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.keysym.sym = k;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   return e;
 }
 
@@ -77,6 +86,19 @@ class TestPlace : public shell::Place {
   void waitbegins() override {
     log.push_back(around->showing().board ? "wait with board" : "wait");
   }
+  // The window's exposure stands for an event of the place's own, which
+  // pauses like a page in the background.
+  bool ownevent(const SDL_Event &in, input::Command *c) override {
+    if (in.type != SDL_VIDEOEXPOSE) return false;
+    *c = input::away_command;
+    log.push_back("own event");
+    return true;
+  }
+  void command(input::Command c) override {
+    log.push_back(std::string("command ") + input::command_names[c]);
+  }
+  void pausechanged() override { log.push_back("pause changed"); }
+  void overchanged() override { log.push_back("over changed"); }
 };
 
 class Shell : public ::testing::Test {
@@ -277,30 +299,171 @@ TEST_F(Shell, CountsThePlayersTaps) {
   EXPECT_EQ(taps, 2);
 }
 
+// The layers' commands by their keys, pressed over the start screen's
+// wait, over a wait with a life lost, or in play.
+struct Answer {
+  const char *name;
+  bool waiting;
+  int ded;
+  std::vector<SDLKey> keys;
+  bool card, settings, paused;
+  std::vector<std::string> log;
+};
+void PrintTo(const Answer &a, std::ostream *os) { *os << a.name; }
+
+class Answering : public Shell, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(Answering, TheCommands) {
+  const Answer &a = GetParam();
+  if (a.waiting) drain();
+  EXPECT_EQ(around.waiting(), a.waiting);
+  ded = a.ded;
+  place.log.clear();
+  input::Translator translator;
+  for (SDLKey k : a.keys) {
+    around.take(key(true, k), translator);
+    around.take(key(false, k), translator);
+  }
+  EXPECT_EQ(around.cardshown(), a.card);
+  EXPECT_EQ(around.settingsopen(), a.settings);
+  EXPECT_EQ(around.feed().paused(), a.paused);
+  EXPECT_EQ(place.log, a.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Answering,
+                         ::testing::Values(Answer{"card_over_start_screen",
+                                                  true,
+                                                  0,
+                                                  {SDLK_F1},
+                                                  true,
+                                                  false,
+                                                  false,
+                                                  {"over changed", "command controls"}},
+                                           Answer{"card_shown_and_hidden",
+                                                  true,
+                                                  0,
+                                                  {SDLK_F1, SDLK_F1},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"over changed", "command controls",
+                                                   "over changed", "command controls"}},
+                                           Answer{"no_card_in_play",
+                                                  false,
+                                                  0,
+                                                  {SDLK_F1},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"command controls"}},
+                                           Answer{"no_card_over_life_lost",
+                                                  true,
+                                                  1,
+                                                  {SDLK_F1},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"command controls"}},
+                                           Answer{"settings_over_start_screen",
+                                                  true,
+                                                  0,
+                                                  {SDLK_F2},
+                                                  false,
+                                                  true,
+                                                  false,
+                                                  {"over changed", "command settings"}},
+                                           Answer{"settings_close_the_card",
+                                                  true,
+                                                  0,
+                                                  {SDLK_F1, SDLK_F2},
+                                                  false,
+                                                  true,
+                                                  false,
+                                                  {"over changed", "command controls",
+                                                   "over changed", "command settings"}},
+                                           Answer{"no_settings_in_play",
+                                                  false,
+                                                  0,
+                                                  {SDLK_F2},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"command settings"}},
+                                           Answer{"no_settings_over_life_lost",
+                                                  true,
+                                                  1,
+                                                  {SDLK_F2},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"command settings"}},
+                                           Answer{"pause",
+                                                  false,
+                                                  0,
+                                                  {SDLK_p},
+                                                  false,
+                                                  false,
+                                                  true,
+                                                  {"pause changed", "command pause"}},
+                                           Answer{"full_screen_is_the_places",
+                                                  true,
+                                                  0,
+                                                  {SDLK_F11},
+                                                  false,
+                                                  false,
+                                                  false,
+                                                  {"command fullscreen"}}),
+                         [](const ::testing::TestParamInfo<Answer> &i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(Shell, TheCardClosesWithTheNextPicture) {
+  drain();
+  input::Translator translator;
+  around.take(key(true, SDLK_F1), translator);
+  EXPECT_TRUE(around.cardshown());
+  around.flip();
+  EXPECT_FALSE(around.cardshown());
+}
+
 // The settings screen takes every key pressed, one handheld button after
 // another; after the last, the new keys are used at once and kept with
-// what else the place kept.
+// what else the place kept.  Meanwhile the game sees nothing but the
+// window's close, and the place's own events are still its own.
 TEST_F(Shell, TheSettingsScreenSetsAndKeepsTheKeys) {
   input::Translator translator;
-  input::Remap remap;
-  remap.open(translator.keys(), translator.pad());
+  drain();
+  around.take(key(true, SDLK_F2), translator);
+  ASSERT_TRUE(around.settingsopen());
   place.kept.sound = 0;
-  SDL_Event up = {};
-  up.type = SDL_KEYUP;
-  EXPECT_FALSE(around.setting(up, remap, translator));
+  place.log.clear();
+  around.take(key(false, SDLK_F2), translator);
+  SDL_Event own = {};
+  own.type = SDL_VIDEOEXPOSE;
+  around.take(own, translator);
+  EXPECT_TRUE(around.feed().paused());
+  around.feed().command(input::back_command);
+  EXPECT_EQ(place.log,
+            std::vector<std::string>({"own event", "pause changed", "command away"}));
+  place.log.clear();
   int presses = 0;
-  while (remap.isopen() && presses < 100) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = (SDLKey)('a' + presses++);
-    EXPECT_TRUE(around.setting(e, remap, translator));
-    EXPECT_EQ(place.log.size(), remap.isopen() ? 0u : 1u);
+  while (around.settingsopen() && presses < 100) {
+    SDLKey k = (SDLKey)('a' + presses++);
+    around.take(key(true, k), translator);
+    around.take(key(false, k), translator);
+    EXPECT_EQ(place.kept.keys.empty(), around.settingsopen());
   }
-  EXPECT_FALSE(remap.isopen());
-  EXPECT_EQ(translator.keys().button('a'), remap.keys().button('a'));
+  EXPECT_FALSE(around.settingsopen());
+  EXPECT_EQ(translator.keys().button('a'), around.settingsscreen().keys().button('a'));
   EXPECT_NE(translator.keys().button('a'), input::no_button);
   EXPECT_EQ(place.kept.sound, 0);
   EXPECT_EQ(place.kept.keys.size(), (size_t)presses);
+  EXPECT_EQ(std::count(place.log.begin(), place.log.end(), "kept"), 1);
+  EXPECT_FALSE(around.feed().next(nullptr));
+  around.take(quitevent(), translator);
+  SDL_Event e;
+  ASSERT_TRUE(around.feed().next(&e));
+  EXPECT_EQ(e.type, SDL_QUIT);
 }
 
 }  // namespace
