@@ -162,6 +162,7 @@ std::string keyname(int key) {
 // Full screen is the page's own business too: the browser grants it only
 // inside the key's handler (web/page.js).
 void take(const SDL_Event &in) { around.take(in, translator); }
+
 // Pads are plugged in and pulled out at any time: the first one the
 // browser has plays, and one pulled out lets go of all it held.
 void watchpads() {
