@@ -100,7 +100,7 @@ void Shell::take(const SDL_Event &in, input::Translator &translator) {
   input::Command c = input::no_command;
   std::vector<SDL_Event> out;
   if (!place_.ownevent(in, &c)) {
-    if (remap_.isopen() && in.type != SDL_QUIT) {
+    if (settingsopen() && in.type != SDL_QUIT) {
       setting(in, translator);
       return;
     }
@@ -119,7 +119,8 @@ void Shell::answer(input::Command c, input::Translator &translator) {
   bool startscreen = waiting_ && ded == 0;
   if (c == input::settings_command && startscreen) {
     card_shown_ = false;
-    remap_.open(translator.keys(), translator.pad());
+    if (!remap_) remap_.reset(new input::Remap);
+    remap_->open(translator.keys(), translator.pad());
     place_.overchanged();
   }
   if (c == input::controls_command && (card_shown_ || startscreen)) {
@@ -132,15 +133,15 @@ void Shell::answer(input::Command c, input::Translator &translator) {
 void Shell::setting(const SDL_Event &in, input::Translator &translator) {
   input::Remap::Result r;
   if (in.type == SDL_KEYDOWN)
-    r = remap_.key(in.key.keysym.sym);
+    r = remap_->key(in.key.keysym.sym);
   else if (in.type == SDL_JOYBUTTONDOWN)
-    r = remap_.padbutton(in.jbutton.button);
+    r = remap_->padbutton(in.jbutton.button);
   else
     return;
   if (r == input::Remap::done) {
-    translator.usemaps(remap_.keys(), remap_.pad());
+    translator.usemaps(remap_->keys(), remap_->pad());
     input::Kept kept = place_.settings();
-    kept.keep(remap_.keys(), remap_.pad());
+    kept.keep(remap_->keys(), remap_->pad());
     place_.keepsettings(kept);
   }
   place_.overchanged();

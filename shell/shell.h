@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "input/feed.h"
@@ -130,8 +131,9 @@ class Shell {
   // Whether the card of the controls is over the picture, and the settings
   // screen with what it has set so far.
   bool cardshown() const { return card_shown_; }
-  bool settingsopen() const { return remap_.isopen(); }
-  const input::Remap &settingsscreen() const { return remap_; }
+  bool settingsopen() const { return remap_ && remap_->isopen(); }
+  // Once the player has opened it.
+  const input::Remap &settingsscreen() const { return *remap_; }
 
   // What the place's buttons go into.
   input::Feed &feed() { return feed_; }
@@ -169,7 +171,9 @@ class Shell {
   int frames_ = 0;
   int own_taps_ = 0, sound_taps_ = 0;
   bool card_shown_ = false;
-  input::Remap remap_;
+  // Made when the player first opens it: the handheld, which has no
+  // settings screen, has none of the key and pad maps' code.
+  std::unique_ptr<input::Remap> remap_;
 };
 
 }  // namespace shell
