@@ -7,8 +7,9 @@
 # against qemu's own header (from Debian's source of qemu); then plays one
 # fixed game with the program on qemu's ARMv4T model (qemu-arm -cpu
 # ti925t), with SDL's dummy video and sound drivers, the clock standing
-# still at one moment (libfaketime), so that the game seeds its random
-# generator alike every time, and the buttons a fixed walk, frame by frame,
+# still at one moment (libfaketime) until the game has seeded its random
+# generator from it, so that it seeds it alike every time, and running
+# from then on, and the buttons a fixed walk, frame by frame,
 # through the stand-in for the button device; and prints the median, the
 # 95th percentile and the worst instructions of a frame of play: all of
 # them, and split into the drawing (SDL's video code), the game's code
@@ -35,9 +36,16 @@ frames=${1:-900}
 if ! [[ $frames =~ ^[0-9]+$ ]] || [ "$frames" -lt 50 ]; then
   arm_die "FRAMES must be a number of frames of play, 50 or more (usage: $0 [FRAMES])"
 fi
-# The clock stands still at this moment: the game seeds its random
-# generator from it, and its frames wait 80 ms each all the same.
+# The clock stands still at this moment for the program's first
+# $still_calls readings of it, and is the machine's own from then on: the
+# game seeds its random generator from it as it starts (after a few dozen
+# readings, the sound thread's among them), and its frames' waits read it
+# until it reaches their end, so a clock that stood still for good would
+# hold the first frame of play for ever.  Each of the waits' readings is
+# one of those calls: the clock starts at the latest in the first frame of
+# play, a fraction of a second after the start screen.
 clock="2023-11-14 22:13:20"
+still_calls=20000
 bench=$top/build-arm/bench
 
 arm_say "tools on this machine"
@@ -129,7 +137,8 @@ rm -f "$bench/frames.txt" "$bench/profile.txt"
 
 arm_say "playing $frames frames of play on qemu's ARMv4T model (about $((frames / 12 + 30)) s)"
 (cd "$work" && exec env -i PATH=/usr/bin:/bin SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  BLOBMAZE_BUTTON_DEVICE="$work/buttons" LD_PRELOAD="$faketime" FAKETIME="$clock" "$qemu" -cpu ti925t \
+  BLOBMAZE_BUTTON_DEVICE="$work/buttons" LD_PRELOAD="$faketime" FAKETIME="$clock" \
+  FAKETIME_STOP_AFTER_NUMCALLS=$still_calls "$qemu" -cpu ti925t \
   -plugin "$bench/frameinsns.so,flip=0x$flip,play=0x$play,drain=0x$drain,out=$bench/frames.txt,syms=$bench/symbols.txt,profile=$bench/profile.txt,buttons=$work/buttons,walk=$walk" \
   "$program") >"$bench/game.log" 2>&1 &
 game=$!
@@ -164,7 +173,7 @@ columns = [("all, sound included", lambda r: r[0]),
            ("the game's code (main.o)", lambda r: r[3]),
            ("the rest of the main thread", lambda r: r[5] + r[10]),
            ("the sound thread", lambda r: r[2])]
-print("\n%d frames of play, the clock at %s, commit %s" % (len(rows), clock, commit))
+print("\n%d frames of play, the seed from the clock at %s, commit %s" % (len(rows), clock, commit))
 print("%-32s %10s %10s %10s" % ("instructions per frame of play", "median", "p95", "worst"))
 for name, pick in columns:
     print("%-32s %10d %10d %10d" % ((name,) + stats([pick(r) for r in rows])))
