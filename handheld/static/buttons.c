@@ -7,11 +7,13 @@
    directions, 8-15 the buttons, 16 volume up, 17 volume down, 18 the
    stick's push.  The bits above stay 1 whatever is held (on the first
    model the driver widens an inverted byte to a long), so they are no
-   buttons.  Which bit is which button number is the maker's SDL 1.2.9
-   (its joystick/linux/SDL_sysjoystick.c): bit n is button n, but for
-   buttons 14 and 15, which it reads from bits 15 and 14.  Button 15, the
-   Y button, is the game's sound switch, button 113, as well; the volume
-   buttons also set the sound's volume (volume.c).
+   buttons.  The driver names bit 14 X and bit 15 Y (GPIO C14 and C15),
+   as the buttons are marked.  Which bit is which button number is the
+   maker's first SDL 1.2.9 (its joystick/linux/SDL_sysjoystick.c), which
+   the handheld's programs of its time follow: bit n is button n, but for
+   buttons 14 and 15, which it reads from bits 15 (Y) and 14 (X).  Button
+   15, so the button marked X, is the game's sound switch, button 113, as
+   well; the volume buttons also set the sound's volume (volume.c).
 
    BLOBMAZE_BUTTON_DEVICE names another file to read in its place (the
    tests' stand-in). */
@@ -40,9 +42,9 @@ void LINUX_JoystickQuit(void);
 #define BUTTONS (HANDHELD_SOUND_BUTTON + 1)
 
 int handheld_button_held(unsigned long word, int button) {
-  if (button == HANDHELD_SOUND_BUTTON) button = HANDHELD_Y_BUTTON;
-  if (button == 14) return (int)(word >> 15 & 1);
-  if (button == 15) return (int)(word >> 14 & 1);
+  if (button == HANDHELD_SOUND_BUTTON) return (int)(word >> HANDHELD_SOUND_BIT & 1);
+  if (button == 14) return (int)(word >> HANDHELD_BIT_Y & 1);
+  if (button == 15) return (int)(word >> HANDHELD_BIT_X & 1);
   if (button < 0 || button >= HANDHELD_DEVICE_BUTTONS) return 0;
   return (int)(word >> button & 1);
 }
