@@ -358,8 +358,8 @@ int execl(const char *path, const char *arg, ...) {
 }
 
 void _exit(int status) {
-  // A 2.4 kernel's exit ends the calling thread alone.
-  handheld_threads_end();
+  // Ends the calling thread alone; the others die with the first thread
+  // (threads.c).
   for (;;) sys_exit(status);
 }
 

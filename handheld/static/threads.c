@@ -9,16 +9,35 @@
 #include "linux.h"
 
 // clone(): the new thread shares memory, working folder, files and signal
-// handlers.  CLONE_THREAD and CLONE_SYSVSEM keep it in the program's
-// thread group where the kernel knows them; qemu asks for both.
+// handlers, as 2.4's own threads library (LinuxThreads) made its threads:
+// a process of its own to the kernel, in no thread group.  On 2.4 a
+// thread group is of no use to a program: a signal sent to any of its
+// threads goes to the group's leader (kernel/signal.c, kill_proc_info)
+// and a fatal one ends only the thread that takes it.  Made so, the
+// program's threads live and die alike on 2.4 and on a newer kernel.  No
+// signal at its end (the exit signal, the low byte, is 0): the thread
+// that waits for it collects it (wait4 with __WCLONE) as LinuxThreads'
+// manager did.
 #define CLONE_VM 0x100
 #define CLONE_FS 0x200
 #define CLONE_FILES 0x400
 #define CLONE_SIGHAND 0x800
+#define THREAD_FLAGS (CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND)
+// qemu's user-mode emulation (the tests' and the benchmark's) makes
+// threads that share memory only in a thread group, with CLONE_SYSVSEM
+// too, and refuses any other (EINVAL): there, and there only, threads are
+// made so.
 #define CLONE_THREAD 0x10000
 #define CLONE_SYSVSEM 0x40000
-#define THREAD_FLAGS \
-  (CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM)
+#define GROUP_FLAGS (THREAD_FLAGS | CLONE_THREAD | CLONE_SYSVSEM)
+#define WCLONE 0x80000000
+// A thread dies with the program's first thread, which is its parent to
+// the kernel: prctl(PR_SET_PDEATHSIG, SIGKILL), which 2.4 has too.  So
+// when that thread dies of a signal, or abort()s, or its exit ends it
+// alone, the sound thread does not live on with /dev/dsp open, which
+// takes one writer at a time: the menu would have no sound.
+#define PR_SET_PDEATHSIG 1
+#define SIGKILL 9
 
 // SDL starts one thread for the sound; a few more are room to spare.
 #define MAX_THREADS 4
@@ -30,6 +49,8 @@ struct thread {
   void *arg;
   char *stack;  // NULL: the slot is free
   int id;       // the kernel's
+  int parent;   // the process id of the thread that started it; 0: in
+                // the same thread group
 };
 static struct thread threads[MAX_THREADS + 1];  // [0] is the first thread
 
@@ -45,6 +66,11 @@ int handheld_thread(void) {
 
 static void thread_main(void *slot) {
   struct thread *t = slot;
+  if (t->parent) {
+    sys_prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0);
+    // Its parent died before it asked: it ends too.
+    if (sys_getppid() != t->parent) return;
+  }
   t->run(t->arg);
 }
 
@@ -68,8 +94,13 @@ int handheld_thread_start(void (*run)(void *), void *arg) {
   threads[i].done = 0;
   threads[i].run = run;
   threads[i].arg = arg;
+  threads[i].parent = sys_getpid();
   // kernel.S's sys_clone sets done, the first word of the slot, last.
   id = sys_clone(THREAD_FLAGS, threads[i].stack + STACK_SIZE, thread_main, &threads[i]);
+  if (id == -EINVAL) {
+    threads[i].parent = 0;
+    id = sys_clone(GROUP_FLAGS, threads[i].stack + STACK_SIZE, thread_main, &threads[i]);
+  }
   threads[i].id = id;
   if (id < 0) {
     free(threads[i].stack);
@@ -84,14 +115,12 @@ void handheld_thread_wait(int i) {
   if (i < 1 || i > MAX_THREADS || !threads[i].stack) return;
   int tries = 0;
   while (!threads[i].done) handheld_yield(tries++);
+  // Done is its last touch of memory; the kernel's own end of it follows
+  // at once.
+  while (sys_wait4(threads[i].id, NULL, WCLONE, NULL) == -4) {  // EINTR
+  }
   free(threads[i].stack);
   threads[i].stack = NULL;
-}
-
-void handheld_threads_end(void) {
-  int i;
-  for (i = 1; i <= MAX_THREADS; i++)
-    if (threads[i].stack && !threads[i].done) sys_kill(threads[i].id, 9);
 }
 
 void handheld_yield(int tries) {

@@ -1,7 +1,8 @@
 // Threads for the handheld's program: a 2.4 kernel has no futex, so the
 // program's threads share memory through clone() and lock with ARMv4T's
-// swp.  SDL's audio runs on one; newlib's own locks (allocation, files)
-// use the same lock.
+// swp.  Each is a process of its own to the kernel, as 2.4's threads
+// library made them, and dies with the program's first thread.  SDL's audio runs on one;
+// newlib's own locks (allocation, files) use the same lock.
 #pragma once
 
 #ifdef __cplusplus
@@ -26,10 +27,6 @@ int handheld_thread(void);
 int handheld_thread_start(void (*run)(void *), void *arg);
 // Waits until that thread has ended, and frees its stack.
 void handheld_thread_wait(int thread);
-
-// Ends the threads still running, as the program ends: SDL ends its
-// own first, so this is for a program that ends in the middle.
-void handheld_threads_end(void);
 
 // Gives the processor to another thread for a moment, on the given try
 // of a wait (from 0): the first HANDHELD_YIELDS tries give it up at once,

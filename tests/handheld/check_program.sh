@@ -20,9 +20,9 @@ fail() {
 declare -A linux24=(
   [1]=exit [3]=read [4]=write [5]=open [6]=close [10]=unlink [11]=execve [12]=chdir
   [19]=lseek [20]=getpid [33]=access [36]=sync [37]=kill [38]=rename [39]=mkdir [41]=dup [45]=brk [49]=geteuid [54]=ioctl
-  [55]=fcntl [67]=sigaction [78]=gettimeofday [90]=mmap [91]=munmap [106]=stat [107]=lstat [108]=fstat [118]=fsync
+  [55]=fcntl [64]=getppid [67]=sigaction [78]=gettimeofday [90]=mmap [91]=munmap [106]=stat [107]=lstat [108]=fstat [114]=wait4 [118]=fsync
   [119]=sigreturn [120]=clone [126]=sigprocmask [141]=getdents [142]=_newselect [143]=flock
-  [158]=sched_yield [162]=nanosleep [183]=getcwd)
+  [158]=sched_yield [162]=nanosleep [172]=prctl [183]=getcwd)
 
 header=$(arm-none-eabi-readelf -lh "$program") || { fail "not an ELF program: $program"; exit 1; }
 grep -q 'Type: *EXEC' <<<"$header" || fail "not a plain executable"
