@@ -45,7 +45,7 @@ fi
 # one of those calls: the clock starts at the latest in the first frame of
 # play, a fraction of a second after the start screen.
 clock="2023-11-14 22:13:20"
-still_calls=20000
+still_calls=500
 bench=$top/build-arm/bench
 
 arm_say "tools on this machine"

@@ -19,6 +19,10 @@
 #define FIRST_LATENESS_US 20000L
 // How fast a sleep that woke early in a run of late ones is forgotten.
 #define FORGET_US 250L
+// A sleep that woke later than this tells nothing of the kernel's ticks:
+// the clock was set forward meanwhile (or the machine stopped).  Taken
+// as lateness, it would leave every wait after it without a sleep.
+#define STEP_US 200000L
 
 long handheld_sleep_for(long left_us, long late_us) {
   long ask = left_us - late_us - MARGIN_US;
@@ -26,6 +30,7 @@ long handheld_sleep_for(long left_us, long late_us) {
 }
 
 long handheld_lateness(long lately_us, long late_us) {
+  if (late_us > STEP_US) return lately_us;
   if (late_us < 0) late_us = 0;
   if (late_us >= lately_us) return late_us;
   lately_us -= FORGET_US;
@@ -54,7 +59,10 @@ void handheld_delay(unsigned ms, void (*look)(void), unsigned look_ms) {
     long long asked = now + ask;
     sys_nanosleep(&t, NULL);
     looked = now_us();
-    lately_us = handheld_lateness(lately_us, (long)(looked - asked));
+    // (A clock set years forward or back does not fit a long.)
+    lately_us = handheld_lateness(lately_us, looked - asked > STEP_US ? STEP_US + 1
+                                             : looked < asked         ? -1
+                                                              : (long)(looked - asked));
     if (!look) break;
     look();
   }

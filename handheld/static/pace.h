@@ -21,7 +21,9 @@ void handheld_rest(unsigned ms);
 long handheld_sleep_for(long left_us, long late_us);
 
 // How late the sleeps have woken lately, after one that woke late_us
-// after the time asked: the latest of them, forgotten a little at a time.
+// after the time asked: the latest of them, forgotten a little at a time;
+// one that woke a fifth of a second late or more was the clock set
+// forward, and is left out.
 long handheld_lateness(long lately_us, long late_us);
 
 #ifdef __cplusplus
