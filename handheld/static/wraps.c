@@ -16,6 +16,7 @@
 #include "keeping.h"
 #include "overlay.h"
 #include "pace.h"
+#include "screen.h"
 #include "taps.h"
 #include "volume.h"
 
@@ -31,8 +32,16 @@
 WRAP(SDL_Delay);
 void __wrap_SDL_Delay(Uint32 ms);
 
+/* The game draws into memory of the program's own, which reaches the
+   screen whole at each SDL_Flip, in the middle of the screen as the
+   handheld shows it (screen.c). */
+WRAP(SDL_SetVideoMode);
+SDL_Surface *__real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+
 /* The volume's level over the picture for a moment after a volume
-   button; the best scores told of the game's pictures. */
+   button; the best scores told of the game's pictures; the picture to
+   the screen. */
 WRAP(SDL_Flip);
 int __real_SDL_Flip(SDL_Surface *screen);
 int __wrap_SDL_Flip(SDL_Surface *screen);
@@ -48,7 +57,14 @@ int __wrap_SDL_PollEvent(SDL_Event *event);
 
 /* The hand-over to the menu: the game's messages written out, the
    console and the framebuffer as SDL found them, no device of the
-   game's left open for the menu, and every file on the card. */
+   game's left open for the menu, and every file on the card.  Started by
+   its launcher (blobmaze.gpe), which names the menu it starts when the
+   program ends in BLOBMAZE_MENU, the program ends there instead: the
+   launcher, waiting on the card with the game's log as the game's
+   output, then goes to the menu's folder and becomes the menu, so that
+   nothing holds the card, the menu's messages do not go into the game's
+   log, and one menu starts, also where the menu is a script that starts
+   the real one in the background and ends. */
 WRAP(execl);
 int __real_execl(const char *path, const char *arg, ...);
 int __wrap_execl(const char *path, const char *arg, ...);
@@ -85,6 +101,10 @@ void __wrap_SDL_Delay(Uint32 ms) {
   handheld_sign_unpaint();
 }
 
+SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
+  return handheld_screen_open(__real_SDL_SetVideoMode(width, height, bpp, flags));
+}
+
 static int shown_level = -1;
 
 int __wrap_SDL_Flip(SDL_Surface *screen) {
@@ -93,13 +113,14 @@ int __wrap_SDL_Flip(SDL_Surface *screen) {
   handheld_sign_unpaint();
   if (level >= 0) handheld_sign_paint(screen, level);
   shown_level = level;
-  return __real_SDL_Flip(screen);
+  (void)screen; /* the game's own surface, handheld_screen_picture() */
+  return handheld_screen_show(__real_SDL_Flip);
 }
 
 /* While the game waits, what the layer shows over its picture changes by
    itself: the board drawn (again), the volume's level come or gone. */
 void handheld_refresh(int board_due) {
-  SDL_Surface *screen = SDL_GetVideoSurface();
+  SDL_Surface *screen = handheld_screen_picture();
   int level = handheld_volume_shown(SDL_GetTicks());
   int changed = 0;
   if (!screen) return;
@@ -112,18 +133,18 @@ void handheld_refresh(int board_due) {
   if (board_due) handheld_keeping_draw(screen);
   if (level >= 0 && level != shown_level) handheld_sign_paint(screen, level);
   shown_level = level;
-  if (changed) __real_SDL_Flip(screen);
+  if (changed) handheld_screen_show(__real_SDL_Flip);
 }
 
 /* A button in a wait: the game may draw next, on its picture as it left
    it. */
 void handheld_uncover(void) {
-  SDL_Surface *screen = SDL_GetVideoSurface();
+  SDL_Surface *screen = handheld_screen_picture();
   int had_sign = handheld_sign_painted();
   if (!screen) return;
   handheld_sign_unpaint();
   shown_level = -1;
-  if (handheld_keeping_restore(screen) || had_sign) __real_SDL_Flip(screen);
+  if (handheld_keeping_restore(screen) || had_sign) handheld_screen_show(__real_SDL_Flip);
 }
 
 int __wrap_SDL_PollEvent(SDL_Event *event) {
@@ -161,6 +182,10 @@ int __wrap_execl(const char *path, const char *arg, ...) {
   for (fd = 3; fd < MAX_FDS; fd++) fcntl(fd, F_SETFD, FD_CLOEXEC);
   /* A card pulled at the menu holds every file. */
   sync();
+  {
+    const char *menu = getenv("BLOBMAZE_MENU");
+    if (menu && path && strcmp(menu, path) == 0) _exit(0);
+  }
   return __real_execl(path, args[0], args[1], args[2], args[3], args[4], args[5], args[6],
                       args[7], args[8], args[9], args[10], args[11], args[12], args[13],
                       args[14], args[15]);

@@ -1,7 +1,8 @@
 /* The handheld program's own layer, on qemu's ARMv4T model: the button
    device's words as the game's buttons, the volume's steps and their
    repeat, its sign over the game's picture, taps given to the game in
-   two drains, and waits on the frame's pace.  Prints each failure; exits 1
+   two drains, waits on the frame's pace, and the game's picture put in
+   the middle of a screen that held something else.  Prints each failure; exits 1
    on any. */
 #include <SDL.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include "controls.h"
 #include "overlay.h"
 #include "pace.h"
+#include "screen.h"
 #include "sign.h"
 #include "taps.h"
 #include "volume.h"
@@ -186,6 +188,10 @@ static void sleeps(void) {
       {20000, 100, 19750},
       {300, 100, 100},
       {20000, -50, 19750},
+      {20000, 199999, 199999},
+      /* The clock set forward half an hour during the sleep. */
+      {20000, 1800000000L, 20000},
+      {300, 200001, 300},
   };
   size_t i;
   for (i = 0; i < sizeof asks / sizeof asks[0]; i++) {
@@ -293,6 +299,62 @@ static void taps(void) {
   }
 }
 
+/* A screen that held other pixels (0x5555) gets the picture in its
+   middle, black everywhere else, and nothing past each line's pixels or
+   past the screen is touched. */
+static void picture_on_screen(void) {
+  static const struct {
+    const char *what;
+    int w, h, pitch, pw, ph;
+    int x, y; /* where the picture lands; -1: nowhere */
+  } cases[] = {
+      {"the game's picture on the handheld's screen", 320, 240, 640, 256, 128, 32, 56},
+      {"a picture as large as the screen", 320, 240, 640, 320, 240, 0, 0},
+      {"lines longer than the screen's pixels", 100, 50, 260, 41, 17, 29, 16},
+      {"a picture larger than the screen", 100, 50, 200, 102, 10, -1, -1},
+  };
+  enum { SLACK = 64 };
+  static Uint16 memory[320 * 240 + SLACK];
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    SDL_Surface *picture = SDL_CreateRGBSurface(SDL_SWSURFACE, cases[i].pw, cases[i].ph,
+                                                16, 0xf800, 0x07e0, 0x001f, 0);
+    int halfpitch = cases[i].pitch / 2, x, y, wrong = 0, past = 0;
+    struct handheld_place place;
+    size_t k;
+    if (!picture) {
+      CHECK(0, "%s: no surface", cases[i].what);
+      continue;
+    }
+    for (y = 0; y < picture->h; y++)
+      for (x = 0; x < picture->w; x++)
+        ((Uint16 *)((Uint8 *)picture->pixels + y * picture->pitch))[x] =
+            (Uint16)(1 + x + y * 7);
+    for (k = 0; k < sizeof memory / sizeof memory[0]; k++) memory[k] = 0x5555;
+    place = handheld_screen_clear((Uint8 *)memory, cases[i].w, cases[i].h, cases[i].pitch,
+                                  cases[i].pw, cases[i].ph);
+    handheld_screen_copy(picture, place);
+    CHECK((place.to == NULL) == (cases[i].x < 0), "%s: %s", cases[i].what,
+          place.to ? "placed" : "not placed");
+    for (y = 0; y < cases[i].h; y++) {
+      for (x = 0; x < halfpitch; x++) {
+        int px = x - cases[i].x, py = y - cases[i].y;
+        Uint16 want = x >= cases[i].w ? 0x5555
+                      : cases[i].x >= 0 && px >= 0 && px < cases[i].pw && py >= 0 &&
+                              py < cases[i].ph
+                          ? (Uint16)(1 + px + py * 7)
+                          : 0;
+        if (memory[y * halfpitch + x] != want) wrong++;
+      }
+    }
+    for (k = (size_t)cases[i].h * halfpitch; k < sizeof memory / sizeof memory[0]; k++)
+      if (memory[k] != 0x5555) past++;
+    CHECK(!wrong && !past, "%s: %d pixels wrong on the screen, %d touched past it",
+          cases[i].what, wrong, past);
+    SDL_FreeSurface(picture);
+  }
+}
+
 int main(void) {
   buttons();
   volume_steps();
@@ -301,6 +363,7 @@ int main(void) {
   taps();
   sleeps();
   frame_waits();
+  picture_on_screen();
   if (failures)
     printf("%d failed\n", failures);
   else

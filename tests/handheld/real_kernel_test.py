@@ -8,24 +8,37 @@ the package, a stand-in menu, tests/handheld/guest/).
 
 A scripted game, driven and checked from outside the guest:
 
-- the start screen's pixels, read from the board's screen with qemu's
-  monitor (screendump), against tests/reference/start.png;
+- the start screen's pixels, the whole screen read from the board with
+  qemu's monitor (screendump) after the firmware painted it white: the
+  game's picture in its middle against tests/reference/start.png, every
+  other pixel black;
 - the start screen's share of the CPU over a few seconds (goal: under 5%);
 - start, then each direction in turn, as the buttons device answers,
   with start again between them to go on after a life lost;
+  screendumps at random moments of play, each of them a frame the
+  program finished (the dude's own colours there: never the floor without
+  what stands on it), with every pixel around the picture black;
   the frames' times (80 ms apart: median within 2 ms, none under 80 to
   the game's clock of whole milliseconds), as the program notes its
   frames' starts when BLOBMAZE_FRAME_TIMES names a file, or else from
   the times it read its buttons;
 - the blob sound in the sound that the board played (captured by qemu);
-- quit: the menu starts in /usr/gp2x with no descriptor of the game's
-  devices open, and blobmaze.log holds the game's messages;
-- the button device then answers as the handheld's does.
+- quit: one menu starts, in /usr/gp2x with no descriptor of the game's
+  devices open; no process has its folder or a file open on the card
+  (every /proc/*/cwd and /proc/*/fd); blobmaze.log holds the game's
+  messages and not the menu's; with a menu that stays, and (on the
+  board of the frames) with a menu script that starts the real menu in
+  the background and ends;
+- the button device then answers as the handheld's does;
+- on a board of its own (kill), the program's main thread killed in
+  play: each of its threads a process of its own, as 2.4's threads
+  library made them; none of them left a second later; /dev/dsp opens.
 
     real_kernel_test.py TOP_DIR HANDHELD_ZIP [ASPECT...]
 
 ASPECT names the checks that decide the status (all when none is named):
-picture, sound, handover, log, devices, frames, rest.  The others are
+picture, sound, handover, log, devices, frames, rest; kill, only when
+named, plays on a board of its own up to the kill.  The others are
 measured and reported; with none of sound, handover, log, devices and
 frames there is no game, only the start screen.  Exits 77 (skipped)
 when the kernel is not built (tools/kernel.sh builds it; tools/handheld.sh
@@ -35,6 +48,7 @@ runs that).
 import gzip
 import io
 import os
+import random
 import shutil
 import socket
 import stat
@@ -54,11 +68,18 @@ GUEST = os.path.join(TOP, "tests", "handheld", "guest")
 
 # The device's word: the bits of the buttons (mmsp2-key.c's numbering).
 UP, LEFT, DOWN, RIGHT, START, SELECT = 0, 2, 4, 6, 8, 9
-# Where SDL puts the game's 256 x 128 picture on the 320 x 240 screen:
-# in its middle.
+# Where the game's 256 x 128 picture shows on the 320 x 240 screen: in its
+# middle, whatever mode SDL gave the framebuffer.
 SCREEN_W, SCREEN_H, GAME_W, GAME_H = 320, 240, 256, 128
 GAME_X, GAME_Y = (SCREEN_W - GAME_W) // 2, (SCREEN_H - GAME_H) // 2
 FRAME_MS = 80
+# The program as the firmware starts it from the card.
+PROGRAM = "/mnt/sd/blobmaze/blobmaze"
+# Colours of the dude's picture (gfx/dude.png) that no other picture of
+# the game has, as RGB565; and how many of its pixels a frame shows at
+# the least.
+DUDE_COLOURS = {0xc262, 0xa203, 0xdb65, 0x78c2, 0xfb6b, 0xfdea}
+DUDE_LEAST = 20
 
 failures = []
 
@@ -117,7 +138,13 @@ def initramfs(busybox, path):
     entries.append(("dev/console", stat.S_IFCHR | 0o600, (5, 1)))
     add("bin/busybox", read(busybox), 0o755)
     add("init", read(os.path.join(GUEST, "init")), 0o755)
-    add("usr/gp2x/gp2xmenu", read(os.path.join(GUEST, "gp2xmenu")), 0o755)
+    # The menu: one that stays, or (on the board of the frames) a script
+    # that starts the real one in the background and ends.
+    if "frames" in ASPECTS:
+        add("usr/gp2x/gp2xmenu", read(os.path.join(GUEST, "gp2xmenu-script")), 0o755)
+        add("usr/gp2x/gp2xmenu-real", read(os.path.join(GUEST, "gp2xmenu")), 0o755)
+    else:
+        add("usr/gp2x/gp2xmenu", read(os.path.join(GUEST, "gp2xmenu")), 0o755)
     # The card, as a player unzips the package onto it.
     with zipfile.ZipFile(ZIP) as z:
         for info in z.infolist():
@@ -459,14 +486,19 @@ def play(board, work):
     if count:
         save_ppm(screen, os.path.join(os.getcwd(), "real_kernel-start.ppm"))
     check("picture", count == 0,
-          "the start screen on the board's screen, at (%d, %d), against tests/reference/start.png"
-          " from its row %d down (%d pixels above it are the table of best scores)%s"
+          "the start screen on the whole of the board's screen, painted white before: at (%d, %d)"
+          " against tests/reference/start.png from its row %d down (%d pixels above it are the"
+          " table of best scores), black around it%s"
           % (GAME_X, GAME_Y, top, above, "" if count == 0 else
              ": %d pixels differ (the screen: real_kernel-start.ppm)" % count))
     if "@@menu" in board.said():
         check("log", False, "the game ended at once; blobmaze.log:\n"
               + board.run("cat /mnt/sd/blobmaze/blobmaze.log"))
         handover(board)
+        return
+
+    if "kill" in ASPECTS:
+        kill_main_thread(board)
         return
 
     # Resting on the start screen.
@@ -487,9 +519,24 @@ def play(board, work):
     board.press()
     board.run("cat /proc/handheld-key-reads >/dev/null")
     before = len(board.run("cat /tmp/frames 2>/dev/null").split())
+    dumps = []
     for direction in (UP, LEFT, DOWN, RIGHT) * 2:
         board.press(direction)
-        time.sleep(1.5)
+        started = time.time()
+        if "picture" in ASPECTS:
+            # A look at the screen at a moment of play.
+            wait = random.uniform(0.2, 1.2)
+            time.sleep(wait)
+            # In play if frames went on around it (not on a screen that
+            # waits for a button after a life or a game lost).
+            counted = "wc -l </tmp/frames 2>/dev/null || echo 0"
+            before = int(board.run(counted).split()[0])
+            screen = board.screen()
+            if int(board.run(counted).split()[0]) > before:
+                dumps.append(screen)
+            time.sleep(max(0, 1.5 - (time.time() - started)))
+        else:
+            time.sleep(1.5)
         # Play goes on after a life lost (or a new game after the last)
         # at a press of start.
         board.press(START)
@@ -498,6 +545,8 @@ def play(board, work):
     reads = [int(t) for t in board.run("cat /proc/handheld-key-reads").split()]
     noted = [int(t) for t in board.run("cat /tmp/frames 2>/dev/null").split()[before:]]
     frames_of_play(reads, noted)
+    if "picture" in ASPECTS:
+        frames_shown(dumps)
 
     # Quit, to the menu.
     board.press(SELECT)
@@ -505,6 +554,69 @@ def play(board, work):
         check("handover", False, "the menu did not start within 30 s of quit")
         return
     handover(board)
+
+
+def frames_shown(dumps):
+    """Each look at the screen in play shows a frame the program finished
+    (or, caught during its copy to the screen, the rows of two): the dude
+    is there, drawn after the floor and the maze; and nothing but black
+    around the picture."""
+    bad = []
+    for i, (w, h, pixels) in enumerate(dumps):
+        dude = sum(1 for y in range(GAME_Y, GAME_Y + GAME_H)
+                   for p in pixels[y * w + GAME_X:y * w + GAME_X + GAME_W] if p in DUDE_COLOURS)
+        around = sum(1 for y in range(h) for x in range(w) if pixels[y * w + x] and not (
+            GAME_X <= x < GAME_X + GAME_W and GAME_Y <= y < GAME_Y + GAME_H))
+        if dude < DUDE_LEAST or around:
+            bad.append("look %d: %d of the dude's pixels, %d not black around the picture"
+                       % (i, dude, around))
+            save_ppm((w, h, pixels), os.path.join(os.getcwd(), "real_kernel-play-%d.ppm" % i))
+    check("picture", len(dumps) >= 4 and not bad,
+          "%d looks at the screen at random moments of play, each a finished frame (at least %d "
+          "of the dude's pixels) with black around it%s"
+          % (len(dumps), DUDE_LEAST, "" if not bad else ": " + "; ".join(bad)
+             + " (the screens: real_kernel-play-N.ppm)"))
+
+
+def program_tasks(board):
+    """The program's tasks: (pid, state, parent's pid, tasks in its
+    thread group), the program's first thread first."""
+    listed = board.run(
+        "for d in /proc/[0-9]*; do [ \"$(readlink $d/exe)\" = %s ] || continue; "
+        "set -- $(cat $d/stat); echo ${d#/proc/} $3 $4 $(ls $d/task | wc -l); done" % PROGRAM)
+    tasks = [tuple(line.split()) for line in listed.splitlines() if len(line.split()) == 4]
+    pids = {t[0] for t in tasks}
+    return sorted(tasks, key=lambda t: (t[2] in pids, int(t[0])))
+
+
+def kill_main_thread(board):
+    """Kills the program's first thread in play, as a crash would end it:
+    the sound thread must not live on with /dev/dsp open."""
+    board.press(START)
+    time.sleep(0.5)
+    board.press()
+    time.sleep(1.5)
+    tasks = program_tasks(board)
+    alone = [t for t in tasks if t[3] == "1"]
+    check("kill", len(tasks) >= 2 and len(alone) == len(tasks),
+          "the program's threads in play, each a process of its own as 2.4's threads library "
+          "made them (pid, state, parent, tasks of its group): %s" % (tasks,))
+    if not tasks:
+        return
+    main = tasks[0][0]
+    board.run("kill -KILL %s" % main)
+    killed = time.time()
+    left = tasks
+    while time.time() < killed + 1:
+        left = [t for t in program_tasks(board) if t[1] != "Z"]
+        if not left:
+            break
+        time.sleep(0.1)
+    check("kill", not left,
+          "the main thread (%s) killed in play: %s within a second"
+          % (main, "none of the program's threads left" if not left else "left: %s" % (left,)))
+    opened = board.run("sh -c 'exec 3>/dev/dsp' && echo opened").strip()
+    check("kill", opened == "opened", "/dev/dsp opens once the program is gone: %r" % opened)
 
 
 def handover(board):
@@ -517,6 +629,18 @@ def handover(board):
     check("handover", cwd == ["/usr/gp2x"] and not held,
           "the menu started in /usr/gp2x with no descriptor of the game's devices: %s"
           % menu.strip().replace("\n", "; "))
+    # Time for a second menu, if one were to come.
+    time.sleep(2)
+    menus = board.run("cat /tmp/menus").split("\n")
+    menus = [m for m in menus if m.startswith("menu ")]
+    check("handover", len(menus) == 1, "one menu started: %s" % (menus,))
+    on_card = board.run(
+        "for l in /proc/[0-9]*/cwd /proc/[0-9]*/fd/*; do t=$(readlink $l) || continue; "
+        "case $t in /mnt/sd|/mnt/sd/*) echo \"$l $t\";; esac; done").split("\n")
+    on_card = [line for line in on_card if line.strip()]
+    check("handover", not on_card,
+          "no process has its folder or a file open on the card after the hand-over%s"
+          % ("" if not on_card else ": " + "; ".join(on_card)))
     button_device(board)
     # The measure of the start screen's rest, on the board with the menu
     # sleeping: next to nothing.
@@ -526,8 +650,9 @@ def handover(board):
     print("the board's CPU with the menu's stand-in sleeping: %.1f%% over %.1f s"
           % (100.0 * (busy1 - busy0) / max(total1 - total0, 1), (total1 - total0) / 100))
     log = board.run("cat /mnt/sd/blobmaze/blobmaze.log")
-    check("log", "Iniciada la SDL" in log and "Modo de video puesto" in log,
-          "blobmaze.log holds the game's start-up messages: %r" % log[-500:])
+    check("log", "Iniciada la SDL" in log and "Modo de video puesto" in log
+          and "the menu's own message" not in log,
+          "blobmaze.log holds the game's start-up messages and not the menu's: %r" % log[-500:])
 
 
 def button_device(board):

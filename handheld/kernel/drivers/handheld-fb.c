@@ -4,21 +4,32 @@
  * a program, on the Versatile PB's colour LCD controller (a PL110/PL111,
  * whose picture qemu's monitor can read back with "screendump").
  *
- * Its behaviour copies drivers/video/mmsp2fb.c of the handheld maker's
- * 2.4.25 kernel (public: GitHub lheckemann/open2x,
- * kernel/linux-GPH-2.4.25_FW1/drivers/video/mmsp2fb.c):
+ * Its rules copy the handheld maker's own driver (public: GitHub
+ * lheckemann/open2x; read in its 2.4.26 tree, kernel/drivers/video/
+ * mmsp2fb_RGB1.c, which for the handheld's screen is the same as
+ * kernel/linux-GPH-2.4.25_FW1/drivers/video/mmsp2fb.c, around lines
+ * 425-458 and 527 there):
  *
- * - 320 x 240 pixels of 16 bits, RGB565;
- * - memory for exactly one page: smem_len is 320 * 240 * 2, and that is
- *   all a program can map;
- * - a virtual height that is never checked: FBIOPUT_VSCREENINFO takes any
- *   yres_virtual (at least the screen's) and reports it back, as if two
- *   pages were there;
- * - panning that answers success and shows nothing else (2.4's fbmem.c
- *   answers a pan with 0 for a driver without one).
+ * - mmsp2fb_validate_var: a mode is clamped to 64...320 x 64...240 and a
+ *   smaller one kept; the virtual size is at least the mode's and never
+ *   limited otherwise; 16 bits a pixel or EINVAL (the handheld's kernel
+ *   is configured for 16-bit consoles alone), RGB565;
+ * - mmsp2fb_set_var: the line length follows the mode, xres * 2;
+ * - mmsp2fb_init_fbinfo: no pan (no fb_pan_display, pan steps of 0) and
+ *   memory for one page of the largest mode, smem_len = 320 * 240 * 2,
+ *   all that a program can map;
+ * - mmsp2fb1_ioctl (MLC_RGB_SetScale(LCD_WIDTH, LCD_HEIGHT,
+ *   LCD_WIDTH * 2, ...)): the controller shows 320 x 240 at a stride of
+ *   640 bytes from the start of that page, whatever mode was set.
  *
- * So a program that believes in a second page writes past its mapping, as
- * it would on the handheld.
+ * 2.4's fbmem.c answers a pan to 0,0 of a driver without a pan of its own
+ * with 0 and any other with EINVAL; this kernel's fb core refuses a pan
+ * past 0,0 of a driver with pan steps of 0, and the pan below answers
+ * the rest (0,0) with 0.
+ *
+ * So a mode smaller than the screen lies in the top left of the screen
+ * with a shorter stride than the controller's, as it would on the
+ * handheld, and a program that believes in a second page finds none.
  */
 #include <linux/fb.h>
 #include <linux/init.h>
@@ -30,6 +41,8 @@
 
 #define WIDTH 320
 #define HEIGHT 240
+#define MIN_WIDTH 64
+#define MIN_HEIGHT 64
 #define PAGE_BYTES (WIDTH * HEIGHT * 2)
 
 /* The controller's registers; the Versatile's has control at 0x18 as a
@@ -52,16 +65,24 @@
 static u32 pseudo_palette[16];
 
 static int handheld_fb_check_var(struct fb_var_screeninfo *var, struct fb_info *info) {
-  u32 yres_virtual = var->yres_virtual;
-
-  /* The mode is the screen's; the virtual height whatever was asked. */
-  *var = info->var;
-  var->yres_virtual = max_t(u32, yres_virtual, HEIGHT);
+  if (var->bits_per_pixel != 16) return -EINVAL;
+  var->xres = clamp_t(u32, var->xres, MIN_WIDTH, WIDTH);
+  var->yres = clamp_t(u32, var->yres, MIN_HEIGHT, HEIGHT);
+  var->xres_virtual = max(var->xres_virtual, var->xres);
+  var->yres_virtual = max(var->yres_virtual, var->yres);
+  var->red = info->var.red;
+  var->green = info->var.green;
+  var->blue = info->var.blue;
+  var->transp = info->var.transp;
   return 0;
 }
 
-static int handheld_fb_set_par(struct fb_info *info) { return 0; }
+static int handheld_fb_set_par(struct fb_info *info) {
+  info->fix.line_length = info->var.xres * 2;
+  return 0;
+}
 
+/* Reached for a pan to 0,0 alone (see above). */
 static int handheld_fb_pan_display(struct fb_var_screeninfo *var, struct fb_info *info) {
   return 0;
 }
@@ -107,7 +128,8 @@ static int __init handheld_fb_init(void) {
   info->fix.line_length = WIDTH * 2;
   info->fix.smem_start = virt_to_phys(pixels);
   info->fix.smem_len = PAGE_BYTES;
-  info->fix.ypanstep = 1;
+  info->fix.xpanstep = 0;
+  info->fix.ypanstep = 0;
   info->var.xres = WIDTH;
   info->var.yres = HEIGHT;
   info->var.xres_virtual = WIDTH;
