@@ -138,6 +138,9 @@ def initramfs(busybox, path):
     entries.append(("dev/console", stat.S_IFCHR | 0o600, (5, 1)))
     add("bin/busybox", read(busybox), 0o755)
     add("init", read(os.path.join(GUEST, "init")), 0o755)
+    # The board of the start screen's rest plays where there is no console.
+    if "rest" in ASPECTS and "picture" not in ASPECTS:
+        add("etc/no-console", b"")
     # The menu: one that stays, or (on the board of the frames) a script
     # that starts the real one in the background and ends.
     if "frames" in ASPECTS:
@@ -531,6 +534,9 @@ def play(board, work):
             # waits for a button after a life or a game lost).
             counted = "wc -l </tmp/frames 2>/dev/null || echo 0"
             before = int(board.run(counted).split()[0])
+            # The console written to meanwhile, where there is one: in
+            # graphics mode it draws nothing.
+            board.run("for t in /dev/tty0 /dev/tty1; do [ -e $t ] && echo console text >$t; done; true")
             screen = board.screen()
             if int(board.run(counted).split()[0]) > before:
                 dumps.append(screen)
@@ -641,6 +647,7 @@ def handover(board):
     check("handover", not on_card,
           "no process has its folder or a file open on the card after the hand-over%s"
           % ("" if not on_card else ": " + "; ".join(on_card)))
+    console_after(board)
     button_device(board)
     # The measure of the start screen's rest, on the board with the menu
     # sleeping: next to nothing.
@@ -655,6 +662,24 @@ def handover(board):
           "blobmaze.log holds the game's start-up messages and not the menu's: %r" % log[-500:])
 
 
+def console_after(board):
+    """After the hand-over, the console as it was: the framebuffer's mode
+    the console had, and text mode: what is written to the console shows
+    on the screen."""
+    before = board.run("cat /tmp/mode-before").strip()
+    after = board.run("cat /sys/class/graphics/fb0/virtual_size").strip()
+    if board.run("[ -e /dev/tty1 ] && echo yes").strip() != "yes":
+        print("no console: the framebuffer's mode %s before the game, %s after" % (before, after))
+        return
+    board.run("echo; echo console text >/dev/tty1")
+    time.sleep(0.5)
+    w, h, pixels = board.screen()
+    lit = sum(1 for p in pixels[:w * 32] if p)
+    check("handover", after == before and lit > 0,
+          "after the hand-over the console is back: the framebuffer's mode %s (%s before the "
+          "game), its text on the screen (%d pixels lit in the top rows)" % (after, before, lit))
+
+
 def button_device(board):
     """The button device as the handheld's answers, with the game gone:
     four bytes a read, the stray bits 19-31 set, a held button's bit."""
@@ -667,8 +692,6 @@ def button_device(board):
     check("devices", idle == ["00", "00", "f8", "ff"] and held == ["00", "04", "fc", "ff"],
           "/dev/GPIO answers %s with nothing held, %s with L and the "
           "stick's push (bits 10, 18) held" % (" ".join(idle), " ".join(held)))
-    geometry = board.run("cat /sys/class/graphics/fb0/virtual_size").strip()
-    print("the framebuffer's virtual size as the game left it: " + geometry)
 
 
 def main():

@@ -38,6 +38,7 @@
 #include <linux/mm.h>
 #include <linux/of.h>
 #include <linux/of_address.h>
+#include <linux/string.h>
 
 #define WIDTH 320
 #define HEIGHT 240
@@ -95,12 +96,69 @@ static int handheld_fb_setcolreg(unsigned int regno, unsigned int red, unsigned 
   return 0;
 }
 
+/* What the framebuffer console draws with (the kernel's console, when it
+ * has virtual terminals): rectangles, copies and the font's glyphs, on
+ * the 16-bit pixels in memory. */
+static u16 console_colour(struct fb_info *info, u32 colour) {
+  return colour < ARRAY_SIZE(pseudo_palette) ? pseudo_palette[colour] : 0;
+}
+
+/* Whether rows first to first + rows - 1, pixels x to x + width - 1, lie in
+ * the memory. */
+static bool inside(struct fb_info *info, u32 first, u32 rows, u32 x, u32 width) {
+  return rows && x + width <= info->var.xres &&
+         (first + rows - 1) * info->fix.line_length + (x + width) * 2 <= info->screen_size;
+}
+
+static void handheld_fb_fillrect(struct fb_info *info, const struct fb_fillrect *rect) {
+  u16 colour = console_colour(info, rect->color);
+  u32 x, y;
+  if (!inside(info, rect->dy, rect->height, rect->dx, rect->width)) return;
+  for (y = rect->dy; y < rect->dy + rect->height; y++) {
+    u16 *row = (u16 *)(info->screen_base + y * info->fix.line_length);
+    for (x = rect->dx; x < rect->dx + rect->width; x++) row[x] = colour;
+  }
+}
+
+static void handheld_fb_copyarea(struct fb_info *info, const struct fb_copyarea *area) {
+  u32 line = info->fix.line_length, y;
+  size_t bytes = area->width * 2;
+  if (!inside(info, area->dy, area->height, area->dx, area->width) ||
+      !inside(info, area->sy, area->height, area->sx, area->width))
+    return;
+  if (area->dy <= area->sy) {
+    for (y = 0; y < area->height; y++)
+      memmove(info->screen_base + (area->dy + y) * line + area->dx * 2,
+              info->screen_base + (area->sy + y) * line + area->sx * 2, bytes);
+  } else {
+    for (y = area->height; y-- > 0;)
+      memmove(info->screen_base + (area->dy + y) * line + area->dx * 2,
+              info->screen_base + (area->sy + y) * line + area->sx * 2, bytes);
+  }
+}
+
+static void handheld_fb_imageblit(struct fb_info *info, const struct fb_image *image) {
+  u16 fg = console_colour(info, image->fg_color), bg = console_colour(info, image->bg_color);
+  u32 pitch = (image->width + 7) / 8, x, y;
+  if (image->depth != 1 || !inside(info, image->dy, image->height, image->dx, image->width))
+    return;
+  for (y = 0; y < image->height; y++) {
+    u16 *row = (u16 *)(info->screen_base + (image->dy + y) * info->fix.line_length);
+    const u8 *bits = image->data + y * pitch;
+    for (x = 0; x < image->width; x++)
+      row[image->dx + x] = bits[x / 8] & (0x80 >> (x % 8)) ? fg : bg;
+  }
+}
+
 static const struct fb_ops handheld_fb_ops = {
     .owner = THIS_MODULE,
     .fb_check_var = handheld_fb_check_var,
     .fb_set_par = handheld_fb_set_par,
     .fb_pan_display = handheld_fb_pan_display,
     .fb_setcolreg = handheld_fb_setcolreg,
+    .fb_fillrect = handheld_fb_fillrect,
+    .fb_copyarea = handheld_fb_copyarea,
+    .fb_imageblit = handheld_fb_imageblit,
 };
 
 static int __init handheld_fb_init(void) {
