@@ -38,8 +38,8 @@ if ! [[ $frames =~ ^[0-9]+$ ]] || [ "$frames" -lt 50 ]; then
 fi
 # The clock stands still at this moment for the program's first
 # $still_calls readings of it, and is the machine's own from then on: the
-# game seeds its random generator from it as it starts (after a few dozen
-# readings, the sound thread's among them), and its frames' waits read it
+# game seeds its random generator from it as it starts (after six
+# readings, qemu-arm -strace shows), and its frames' waits read it
 # until it reaches their end, so a clock that stood still for good would
 # hold the first frame of play for ever.  Each of the waits' readings is
 # one of those calls: the clock starts at the latest in the first frame of
