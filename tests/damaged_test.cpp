@@ -988,16 +988,14 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop,
                     {},
                     {"--scores"}},
+        // The start screen reads the table without its lock; only a score
+        // entered needs it (tests/records/ holds that).
         ProgramCase{"scores_lock_is_a_fifo",
                     {{".data/blobmaze/scores.lock", "", fifo}},
-                    1,
-                    "blobmaze: DIR/.data/blobmaze/scores cannot be locked: "
-                    "DIR/.data/blobmaze/scores.lock: it is not a regular file; no best "
-                    "scores are kept this time\n",
-                    false,
-                    desktop,
-                    {},
-                    {"--scores"}},
+                    0,
+                    "",
+                    true,
+                    desktop},
         ProgramCase{"recording_without_its_file",
                     {},
                     1,

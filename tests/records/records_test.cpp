@@ -272,6 +272,12 @@ TEST(Table, TheBestTenInOrder) {
   std::string why;
   ASSERT_TRUE(records::Table::parse(t.text(), &read, &why)) << why;
   EXPECT_EQ(read.text(), t.text());
+
+  // As an editor on another system saves it.
+  std::string crlf;
+  for (char c : t.text()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_TRUE(records::Table::parse(crlf, &read, &why)) << why;
+  EXPECT_EQ(read.text(), t.text());
 }
 
 TEST(Table, WhatIsNoTable) {
@@ -377,11 +383,6 @@ TEST_P(ScoreFileOdd, NeverReplacedNorWaitedOn) {
   std::ofstream(path) << good_table;
   c.make(path);
   std::string before = kind(path);
-  int held = -1;
-  if (std::string(c.name) == "locked_by_another_game") {
-    held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-  }
   records::ScoreFile file(path);
   auto began = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStderr();
@@ -391,7 +392,6 @@ TEST_P(ScoreFileOdd, NeverReplacedNorWaitedOn) {
   std::string said = ::testing::internal::GetCapturedStderr();
   double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  if (held >= 0) close(held);
   EXPECT_EQ(read, c.read_whole ? 1u : 0u);
   EXPECT_EQ(rank, -2);
   EXPECT_FALSE(file.keeping());
@@ -428,12 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string &p) {
                    ASSERT_EQ(mkfifo((p + ".lock").c_str(), 0644), 0);
                  },
-                 " cannot be locked: SCORES.lock: it is not a regular file"},
-        OddTable{"locked_by_another_game", [](const std::string &) {},
-                 " is held by another game for more than a second"},
-        OddTable{"a_folder_in_the_new_tables_place",
-                 [](const std::string &p) { fs::create_directory(p + ".new"); },
-                 " could not be written (SCORES.new): File exists", true}),
+                 " cannot be locked: SCORES.lock: it is not a regular file", true},
+        OddTable{"a_lock_that_is_a_folder",
+                 [](const std::string &p) { fs::create_directory(p + ".lock"); },
+                 " cannot be locked: SCORES.lock: it is a folder", true}),
     [](const ::testing::TestParamInfo<OddTable> &info) { return info.param.name; });
 
 TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
@@ -472,6 +470,70 @@ TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
   records::Table t = records::ScoreFile(path).read();
   ASSERT_EQ(t.scores().size(), 10u);
   for (int i = 0; i < 10; i++) EXPECT_EQ(t.scores()[i].points, games * each - i);
+}
+
+// A game that holds the table while another sits on its start screen:
+// the other still shows the table, and its score, made later, is kept once
+// the table is free.  Held for longer than a game waits, only that score
+// is lost; the next is kept.
+TEST(ScoreFile, ABusyTableIsWaitedForWhenAScoreIsEntered) {
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  std::ofstream(path) << good_table;
+  int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  records::ScoreFile file(path);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(file.read().scores().size(), 1u) << "the start screen's table";
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    usleep(1500 * 1000);
+    _exit(0);  // the other game lets go of the table
+  }
+  close(held);
+  EXPECT_EQ(file.enter({900, "2026-12-17"}), 0);
+  int status;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+
+  held = open((path + ".lock").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int wait = records::TextFile::lock_wait_ms;
+  records::TextFile::lock_wait_ms = 200;
+  EXPECT_EQ(file.enter({800, "2026-12-17"}), -2);
+  records::TextFile::lock_wait_ms = wait;
+  close(held);
+  EXPECT_TRUE(file.keeping());
+  EXPECT_EQ(file.enter({700, "2026-12-17"}), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "blobmaze: " + path +
+                " is held by another game for more than 1 s: this score is not kept\n");
+  EXPECT_EQ(slurp(path),
+            "blobmaze scores 1\n900 2026-12-17\n700 2026-12-17\n500 2026-01-01\n");
+}
+
+// Ten games end at once on a card that takes a quarter of a second to
+// flush each table: every score is kept.
+TEST(ScoreFile, TenGamesAtOnceOnASlowCard) {
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  std::vector<pid_t> children;
+  for (int g = 1; g <= 10; g++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      records::TextFile::flushing = [] { usleep(250 * 1000); };
+      records::ScoreFile file(path);
+      _exit(file.enter({100 * g, "2026-12-18"}) >= 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(records::ScoreFile(path).read().scores().size(), 10u);
 }
 
 TEST(ScoreFile, TheDesktopsPlace) {
