@@ -18,6 +18,7 @@
 #endif
 #if BLOBMAZE_PROGRAMS
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -518,6 +519,11 @@ TEST_P(DamagedData, Answer) {
 
 const std::string level_warning = "warning: ./levels/levelN: ";
 
+std::vector<Replace> concat(std::vector<Replace> a, const std::vector<Replace> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 const std::string recording_header = "blobmaze recording 1\ngame 1.0\ntime 1\n";
 // A recording of a game, for a case that must leave it as it is.
 const std::string recorded_game = recording_header + "3 +8\n9 -8\nend 12 0\n";
@@ -911,6 +917,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SDL_VIDEODRIVER", "DISPLAY"},
                     {"--record", "old.rec"},
                     {{"old.rec", recorded_game}}},
+        ProgramCase{"recording_over_an_old_one_without_levels",
+                    concat(levels("", folder), {{"old.rec", recorded_game}}),
+                    1,
+                    "Couldn't open level file ./levels/levelN: Is a directory\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--record", "old.rec"},
+                    {{"old.rec", recorded_game}},
+                    true},
+        ProgramCase{"recording_with_options_beyond_a_line",
+                    {{"game.rec", recording_header +
+                                      [] {
+                                        std::string many;
+                                        for (int i = 0; i < 3; i++)
+                                          many +=
+                                              "options " + std::string(2000, 'x') + "\n";
+                                        return many;
+                                      }()}},
+                    1,
+                    "blobmaze: game.rec: line 6: options longer than 4096 bytes in all\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
         ProgramCase{"recording_of_drain_2_to_63",
                     {{"game.rec", recording_header + "0 +8\n9223372036854775807 +8\n"}},
                     1,
@@ -1181,6 +1212,52 @@ TEST(DesktopProgram, ClosedOutputsNeverTakeTheRecording) {
         << "closed " << closed << ": " << text;
     EXPECT_EQ(text.find("blobmaze: "), std::string::npos) << text;
     EXPECT_EQ(text.find("Iniciada"), std::string::npos) << text;
+  }
+#endif
+}
+
+// --record from a folder that holds no data (an installed game started
+// anywhere): the recording is where it was named, and nothing else is
+// left there.  And a recording that a size limit (ulimit -f) cuts short
+// ends at its last whole line, still a recording, and the game goes on.
+TEST(DesktopProgram, RecordsWhereItWasToldWholeLinesOnly) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  struct Case {
+    const char *name;
+    rlim_t limit;  // bytes a file may have
+    bool cut;      // the recording stopped
+  } cases[] = {{"no_limit", RLIM_INFINITY, false}, {"a_limit_of_50_bytes", 50, true}};
+  for (const Case &c : cases) {
+    harness::TempDir dir;
+    harness::Launch launch;
+    launch.program = BLOBMAZE_PROGRAM;
+    launch.dir = dir.path();
+    launch.args = {"--record", "rel.rec"};
+    launch.quit = true;
+    struct rlimit was, now;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    now = was;
+    now.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &now), 0);
+    harness::Outcome o = harness::runprogram(launch);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
+    EXPECT_EQ(o.err.find("the recording stops here: File too large") != std::string::npos,
+              c.cut)
+        << c.name << ": " << o.err;
+    std::string text = slurp(dir.path() + "/rel.rec");
+    EXPECT_EQ(text.compare(0, 21, "blobmaze recording 1\n"), 0) << c.name << ": " << text;
+    EXPECT_EQ(text.back(), '\n') << c.name << ": whole lines only";
+    EXPECT_EQ(text.find("\nend ") != std::string::npos, !c.cut) << c.name << ": " << text;
+    if (c.cut) {
+      EXPECT_LE(text.size(), 50u) << c.name;
+    }
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().compare(0, 7, "rel.rec") == 0)
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"rel.rec"}) << c.name;
   }
 #endif
 }

@@ -211,6 +211,76 @@ INSTANTIATE_TEST_SUITE_P(
                       "have (16777215)"}),
     [](const ::testing::TestParamInfo<RecordingCase> &info) { return info.param.name; });
 
+// The most memory a process has held (VmHWM), in bytes, after a reset.
+size_t peakmemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// A recording made of one kind of line over and over, some 16 MiB of it,
+// read: what the reading holds beside the text is within a few times the
+// file, whatever the lines (each option, draw or change held in far more
+// bytes than its word would be the fault).
+TEST(Recording, ReadInAFewTimesItsSizeWhateverItsLines) {
+  const size_t size = 16 << 20;
+  struct Case {
+    const char *name;
+    std::function<std::string(size_t n)> line;  // the nth line
+    bool reads;
+  } cases[] = {
+      {"drains", [](size_t n) { return std::to_string(n) + " +1\n"; }, true},
+      {"drains of a thousand changes",
+       [](size_t n) {
+         std::string l = std::to_string(n);
+         for (int i = 0; i < 1000; i++) l += " q";
+         return l + "\n";
+       },
+       true},
+      {"draws between many spaces",
+       [](size_t) { return "draws" + std::string(4000, ' ') + "5\n"; }, true},
+      {"draws of one digit",
+       [](size_t) {
+         std::string l = "draws";
+         for (int i = 0; i < 1000; i++) l += " 7";
+         return l + "\n";
+       },
+       true},
+      {"options of one letter",
+       [](size_t) {
+         std::string l = "options";
+         for (int i = 0; i < 1000; i++) l += " a";
+         return l + "\n";
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string text;
+      text.reserve(size + 8192);
+      text = header;
+      for (size_t n = 0; text.size() < size; n++) text += c.line(n);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      size_t before = peakmemory();
+      records::Recording r;
+      std::string why;
+      bool read = records::parse(text, &r, &why);
+      size_t grew = peakmemory() - before;
+      printf("%s: %s, %.1f times the file\n", c.name, read ? "read" : why.c_str(),
+             (double)grew / (double)text.size());
+      fflush(stdout);
+      _exit(read == c.reads && grew < 5 * text.size() ? 0 : 1);
+    }
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+  }
+}
+
 TEST(Recording, WrittenAsItGoesAndReadBack) {
   Scratch scratch;
   std::string path = scratch.path + "/game.rec";
