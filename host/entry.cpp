@@ -19,6 +19,7 @@
 
 #include "host/keeping.h"
 #include "host/start.h"
+#include "input/settings.h"
 #include "records/recording.h"
 #include "records/scores.h"
 #include "records/textfile.h"
@@ -317,6 +318,8 @@ extern "C" int __wrap_main(int argc, char **argv) {
   }
   for (const std::string &w : command.warnings)
     fprintf(stderr, "blobmaze: warning: %s\n", w.c_str());
+  std::string unknown = input::unknownsettings(environ);
+  if (!unknown.empty()) fprintf(stderr, "blobmaze: warning: %s\n", unknown.c_str());
   if (!command.error.empty()) {
     fprintf(stderr, "blobmaze: %s (blobmaze --help says more)\n", command.error.c_str());
     return 1;

@@ -1045,6 +1045,14 @@ INSTANTIATE_TEST_SUITE_P(
             desktop,
             {},
             {"--record", "a.rec", "--replay", "b.rec"}},
+        ProgramCase{"setting_misspelled",
+                    {},
+                    0,
+                    "blobmaze: warning: BLOBMAZE_SCAEL is no setting of blobmaze's "
+                    "(blobmaze --help lists them); ignored\n",
+                    true,
+                    desktop,
+                    {"BLOBMAZE_SCAEL=2"}},
 
         // The desktop program and a sound driver that cannot open: it plays
         // silent and says why, on either SDL; asked for no sound, it says
