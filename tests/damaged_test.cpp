@@ -99,9 +99,24 @@ struct WavCase {
   const char *name;
   std::string bytes;
   bool usable;
-  uint64_t length = 0;  // the file made this long with zeros, when longer
+  uint64_t length = 0;    // the file made this long with zeros, when longer
+  std::string tail = "";  // bytes after those zeros
 };
 void PrintTo(const WavCase &c, std::ostream *os) { *os << c.name; }
+
+// A sound whose chunk before its samples is size bytes long, mostly zeros
+// that take no room on the disk: "LIST" before the format, or the format
+// chunk itself.
+WavCase bigchunk(const char *name, const char *kind, uint32_t size, bool usable) {
+  std::string wav = Wav().bytes();  // RIFF, WAVE, the format chunk, the sound
+  std::string format = wav.substr(12, 24), sound = wav.substr(36);
+  if (std::string(kind) == "LIST") {
+    std::string head = wav.substr(0, 12) + "LIST" + le(size, 4);
+    return WavCase{name, head, usable, head.size() + size, format + sound};
+  }
+  std::string head = wav.substr(0, 12) + "fmt " + le(size, 4) + format.substr(8);
+  return WavCase{name, head, usable, head.size() - 16 + size, sound};
+}
 
 // IMA ADPCM, with its format chunk of 20 bytes.
 Wav ima(int64_t align) {
@@ -138,6 +153,7 @@ TEST_P(WavCheck, TakesOnlyWhatSdlCanPlay) {
   if (c.length > c.bytes.size()) {
     ASSERT_EQ(truncate(path.c_str(), (off_t)c.length), 0);
   }
+  if (!c.tail.empty()) std::ofstream(path, std::ios::app | std::ios::binary) << c.tail;
   FILE *file = fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   char why[200];
@@ -171,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Wav().with(&Wav::between, chunk("cue ", std::string(24, '\0'))).bytes(),
                 true},
         WavCase{"long_format_chunk", Wav().with(&Wav::fmt_size, 18).bytes(), true},
+        bigchunk("list_of_15_mib_first", "LIST", 15 << 20, true),
+        bigchunk("list_of_1_5_gb_first", "LIST", 1500000000, false),
+        bigchunk("format_chunk_of_200_mb", "fmt ", 200000000, false),
         WavCase{"bytes_after", Wav().with(&Wav::after, "trailing bytes").bytes(), true},
         // The RIFF size is not looked at, by SDL either.
         WavCase{"riff_size_wrong", riffsize(Wav().bytes(), 0xFFFFFFFF), true},
