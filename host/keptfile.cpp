@@ -26,6 +26,11 @@ std::string said(const std::string &path, const records::TextFile::Outcome &o,
                  bool keeping) {
   using records::TextFile;
   std::string in = "the settings in " + path;
+  if (!keeping && o.kind == TextFile::unlockable)
+    return in + " do not read, and could not be set aside (" +
+           (o.error == EWOULDBLOCK ? std::string("another game holds them")
+                                   : o.file + ": " + records::trouble(o.error)) +
+           "): the defaults used";
   if (keeping && (o.kind == TextFile::unreadable || o.kind == TextFile::stuck))
     return "could not keep the settings in " + path + ": " +
            (o.kind == TextFile::stuck
