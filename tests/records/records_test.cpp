@@ -225,6 +225,9 @@ size_t peakmemory() {
 // file, whatever the lines (each option, draw or change held in far more
 // bytes than its word would be the fault).
 TEST(Recording, ReadInAFewTimesItsSizeWhateverItsLines) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds far more than the reading does";
+#endif
   const size_t size = 16 << 20;
   struct Case {
     const char *name;
