@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,14 +12,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/keeping.h"
 #include "host/start.h"
+#include "input/settings.h"
 #include "records/recording.h"
 #include "records/scores.h"
+#include "records/textfile.h"
 #include "wrap/wrap.h"
 
 #if !defined(BLOBMAZE_VERSION) || !defined(BLOBMAZE_INSTALLED_DATA)
@@ -145,58 +149,69 @@ bool readall(const std::string &path, std::string *text) {
 }
 
 // --record: the game goes into a new file beside the one named, which
-// takes that one's place only once the game has begun; a game that did not
-// start leaves an earlier recording as it was.
+// takes that one's place only once the game has begun (shown its first
+// picture); a game that did not begin leaves an earlier recording as it
+// was.  The file holds whole lines only: a line the disk or a size limit
+// cuts short is taken back, and the recording ends there, playable.
 struct NewRecording {
   std::string target, fresh;
-  FILE *file = NULL;
+  int fd = -1;
+  off_t whole = 0;  // the bytes of the whole lines written
   bool placed = false;
 };
 NewRecording recording_out;
 
-bool startrecordingfile(const std::string &target) {
+bool startrecordingfile(const std::string &name) {
   NewRecording &r = recording_out;
+  // The game changes into its data's folder before it begins: a name from
+  // the folder it was started in is made whole first.
+  r.target = name;
+  char here[PATH_MAX];
+  if (name[0] != '/' && getcwd(here, sizeof here) != NULL)
+    r.target = std::string(here) + "/" + name;
   // Only a file is ever replaced by a recording.
   struct stat about;
-  if (stat(target.c_str(), &about) == 0 && !S_ISREG(about.st_mode)) {
+  if (stat(r.target.c_str(), &about) == 0 && !S_ISREG(about.st_mode)) {
     errno = S_ISDIR(about.st_mode) ? EISDIR : EINVAL;
     return false;
   }
-  r.target = target;
-  r.fresh = target + ".new-XXXXXX";
-  int fd = mkostemp(&r.fresh[0], O_CLOEXEC);
-  if (fd < 0) return false;
-  // As a file made with fopen would be: what the umask lets through.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  r.file = fdopen(fd, "w");
-  if (r.file == NULL) {
-    close(fd);
-    unlink(r.fresh.c_str());
-  }
-  return r.file != NULL;
+  r.fd = records::opennew(r.target, &r.fresh);
+  return r.fd >= 0;
 }
 
-// A line of the recording; the first takes the old file's place.
-bool recordline(const std::string &line) {
+// A game that has begun takes the old recording's place, once it has a
+// whole line to give.
+bool placerecording() {
   NewRecording &r = recording_out;
-  if (r.file == NULL || fputs(line.c_str(), r.file) < 0 || fflush(r.file) != 0)
-    return false;
-  if (!r.placed) {
-    if (rename(r.fresh.c_str(), r.target.c_str()) != 0) return false;
-    r.placed = true;
-  }
+  if (r.placed || r.whole == 0 || host::keeper().frames() == 0) return true;
+  if (rename(r.fresh.c_str(), r.target.c_str()) != 0) return false;
+  r.placed = true;
   return true;
 }
 
-// The new file of a game that never began goes.
-void droprecordingfile() {
+// A line of the recording.
+bool recordline(const std::string &line) {
   NewRecording &r = recording_out;
-  if (r.file == NULL || r.placed) return;
-  fclose(r.file);
-  r.file = NULL;
-  unlink(r.fresh.c_str());
+  if (r.fd < 0) return false;
+  if (!records::writeall(r.fd, line)) {
+    int error = errno;
+    // Only whole lines stay.
+    if (ftruncate(r.fd, r.whole) == 0) lseek(r.fd, r.whole, SEEK_SET);
+    errno = error;
+    return false;
+  }
+  r.whole += (off_t)line.size();
+  return placerecording();
+}
+
+// The program ends: the recording of a game that began takes its place,
+// any other goes.
+void endrecordingfile() {
+  NewRecording &r = recording_out;
+  if (r.fd < 0) return;
+  close(r.fd);
+  r.fd = -1;
+  if (!placerecording() || !r.placed) unlink(r.fresh.c_str());
 }
 
 // Descriptors 0, 1 and 2 closed when the program starts would be the
@@ -230,7 +245,7 @@ struct timespec started;
 
 void atend() {
   host::ending();
-  droprecordingfile();
+  endrecordingfile();
   const records::Keeper &k = host::keeper();
   // A game that stopped before its first picture has said why; there is
   // nothing to measure or to hold to the recording.
@@ -280,6 +295,9 @@ void atend() {
 
 extern "C" int __wrap_main(int argc, char **argv) {
   holdstandardfiles();
+  // A file grown past the size limit (ulimit -f) fails its write, and is
+  // said so, as a full disk is: the game goes on.
+  signal(SIGXFSZ, SIG_IGN);
   host::catchquitsignals();
   fixreportpath();
   std::string program = programpath(argc > 0 ? argv[0] : nullptr);
@@ -300,6 +318,8 @@ extern "C" int __wrap_main(int argc, char **argv) {
   }
   for (const std::string &w : command.warnings)
     fprintf(stderr, "blobmaze: warning: %s\n", w.c_str());
+  std::string unknown = input::unknownsettings(environ);
+  if (!unknown.empty()) fprintf(stderr, "blobmaze: warning: %s\n", unknown.c_str());
   if (!command.error.empty()) {
     fprintf(stderr, "blobmaze: %s (blobmaze --help says more)\n", command.error.c_str());
     return 1;
@@ -319,7 +339,14 @@ extern "C" int __wrap_main(int argc, char **argv) {
                                : strerror(errno));
       return 1;
     }
-    bool read = records::parse(text, &recording, &why);
+    bool read = false;
+    try {
+      read = records::parse(text, &recording, &why);
+    } catch (const std::bad_alloc &) {
+      // Bounded to a few times the file, but a small memory limit is
+      // smaller still.
+      why = "too large for the memory the game may have";
+    }
     std::string().swap(text);
     if (!read) {
       fprintf(stderr, "blobmaze: %s: %s\n", command.replay.c_str(), why.c_str());
@@ -355,6 +382,7 @@ extern "C" int __wrap_main(int argc, char **argv) {
   std::string complaint;
   if (!host::enterdata(folders, &complaint)) {
     fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+    endrecordingfile();
     return 1;
   }
   atexit(atend);

@@ -72,6 +72,10 @@ records::Board card;
 // what the player changes is kept for the next run, what a variable sets
 // for this one is not.
 input::Kept kept;
+// The settings this run began with: the kept ones, with what a variable
+// set for this run over them.  What differs from them at the end is the
+// player's change, and kept; what a variable set is not.
+input::Kept began;
 std::string kept_path;
 int start_w, start_h;  // the window's size as the game's picture first showed
 bool start_full;       // and whether full screen
@@ -90,7 +94,7 @@ class Desktop : public shell::Place {
   void sleep(Uint32 ms) override { SDL_Delay(ms); }
   records::Keeper &keeper() override { return host::keeper(); }
   bool soundleftoff() override { return kept.sound == 0; }
-  input::Kept settings() override { return kept; }
+  input::Kept settings() override { return began; }
   void keepsettings(const input::Kept &now) override;
   void drainbegins() override;
   void show() override;
@@ -229,21 +233,32 @@ void readsettings() {
   if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
 }
 
-// Keeps what the player changed in this run for the next.
-void keepsettings() {
-  if (kept_path.empty() || !started) return;
-  input::Kept now = kept;
+// Keeps what the player changed in this run for the next, over what
+// another game kept meanwhile.
+void keepchanges(const input::Kept &now) {
+  if (kept_path.empty() || now.text() == began.text()) return;
+  std::string complaint;
+  input::Kept merged;
+  if (!host::keepsettings(kept_path, began, now, &merged, &complaint)) {
+    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+    return;
+  }
+  if (!complaint.empty()) fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
+  // The file's settings are now this run's own.
+  kept = merged;
+  began = now;
+}
+
+void keepwhatchanged() {
+  if (!started) return;
+  input::Kept now = began;
   if (around.soundworked()) now.sound = sound_on != 0;
   if (window_w != start_w || window_h != start_h) {
     now.window_w = window_w;
     now.window_h = window_h;
   }
   if (fullscreen != start_full) now.fullscreen = fullscreen;
-  if (now.text() == kept.text()) return;
-  std::string complaint;
-  if (!host::writesettings(kept_path, now, &complaint))
-    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
-  kept = now;
+  keepchanges(now);
 }
 
 void readpadmap() {
@@ -258,6 +273,11 @@ void readpadmap() {
   for (const std::string &c : complaints) fprintf(stderr, "blobmaze: %s\n", c.c_str());
   translator() = input::Translator(map);
   translator().usemaps(kept.keymap(), map);
+  began = kept;
+  input::Kept effective;
+  effective.keep(kept.keymap(), map);
+  for (const input::PadSetting &s : input::pad_settings)
+    if (!input::blank(getenv(s.name))) began.pad[s.name] = effective.pad[s.name];
 }
 
 // The window's scale: what the player asked for, or the default, as far
@@ -445,12 +465,7 @@ void applyresize() {
   }
 }
 
-void Desktop::keepsettings(const input::Kept &now) {
-  std::string complaint;
-  if (!kept_path.empty() && !host::writesettings(kept_path, now, &complaint))
-    fprintf(stderr, "blobmaze: %s\n", complaint.c_str());
-  kept = now;
-}
+void Desktop::keepsettings(const input::Kept &now) { keepchanges(now); }
 
 // The window's own events: the shell takes the rest.
 bool Desktop::ownevent(const SDL_Event &in, input::Command *) {
@@ -635,7 +650,7 @@ void ending() {
   keeper().ends();
   if (message_open) fputc('\n', stderr);
   message_open = false;
-  keepsettings();
+  keepwhatchanged();
   if (report.on() && !unset("BLOBMAZE_REPORT")) {
     std::string screen = std::string(getenv("BLOBMAZE_REPORT")) + ".ppm";
     if (writepicture(screen)) report.note("screen", screen);

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include "game.h"
 #include "graphics/graphics.h"
+#include "records/textfile.h"
 
 namespace host {
 
@@ -18,16 +21,26 @@ const char icon_path[] = "gfx/dude.png";
 // The sprite, read only after the same looks as the game's own pictures
 // get: a FIFO there would hold the window's opening for ever, and a
 // picture of 16000 pixels on a side take seconds and most of a gigabyte.
-// Nothing is said of a picture refused: the game says it when it loads the
-// same one.
+// Looked at and read through the one file opened, never by its name
+// again: a file put in its place meanwhile is never read.  Nothing is
+// said of a picture refused: the game says it when it loads the same one.
 SDL_Surface *loadicon() {
-  if (regularfile(icon_path) != 0) return NULL;
-  FILE *file = fopen(icon_path, "rb");
-  if (file == NULL) return NULL;
+  int fd = records::openregular(icon_path, O_RDONLY);
+  if (fd < 0) return NULL;
+  // A regular file: its reads may wait for the disk.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE *file = fdopen(fd, "rb");
+  if (file == NULL) {
+    close(fd);
+    return NULL;
+  }
   char why[200];
-  const char *refusal = pngrefusal(file, why, sizeof why);
-  fclose(file);
-  return refusal == NULL ? IMG_Load(icon_path) : NULL;
+  if (pngrefusal(file, why, sizeof why) != NULL || fseek(file, 0, SEEK_SET) != 0) {
+    fclose(file);
+    return NULL;
+  }
+  return IMG_Load_RW(SDL_RWFromFP(file, 1), 1);
 }
 
 }  // namespace

@@ -80,11 +80,11 @@ bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
   Kept got;
   std::vector<std::string> lines;
   for (size_t at = 0, end; at < text.size(); at = end + 1) {
-    end = text.find('\n', at);
+    end = text.find_first_of("\r\n", at);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(text.substr(at, end - at));
+    // A carriage return and a line feed end one line.
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') end++;
   }
   if (lines.empty() || lines[0].compare(0, sizeof header - 1, header) != 0) {
     *why = "not blobmaze settings";
@@ -121,7 +121,7 @@ bool Kept::parse(const std::string &text, Kept *kept, std::string *why) {
       const char *name = padname(a);
       std::vector<int> raws;
       good = good && name != NULL && parsebuttonlist(b.c_str(), &raws);
-      if (good) got.pad[name] = b;
+      if (good) got.pad[name] = listed(raws);
     } else {
       good = false;
     }
@@ -165,6 +165,49 @@ KeyMap Kept::keymap() const {
 void Kept::keep(const KeyMap &keymap, const PadMap &padmap) {
   for (const KeyName &k : key_names) keys[k.handheld] = keymap.keys(k.handheld);
   for (const PadSetting &s : pad_settings) pad[s.name] = listed(padmap.raws(s.handheld));
+}
+
+namespace {
+
+// Each setting's line in text, by the setting's name.
+std::map<std::string, std::string> settinglines(const Kept &kept) {
+  std::map<std::string, std::string> lines;
+  std::string text = kept.text();
+  size_t at = text.find('\n') + 1;  // after the header
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = text.substr(at, end - at);
+    std::vector<std::string> w = words(line);
+    std::string name = w[0];
+    if ((name == "pad" || name == "key") && w.size() > 1) name += " " + w[1];
+    lines[name] = line;
+  }
+  return lines;
+}
+
+}  // namespace
+
+Kept Kept::merge(const Kept &began, const Kept &now, const Kept &theirs) {
+  std::map<std::string, std::string> was = settinglines(began), is = settinglines(now),
+                                     merged = settinglines(theirs);
+  std::map<std::string, std::string> names = was;
+  names.insert(is.begin(), is.end());
+  for (const auto &n : names) {
+    auto w = was.find(n.first), i = is.find(n.first);
+    bool changed =
+        (w == was.end()) != (i == is.end()) || (i != is.end() && w->second != i->second);
+    if (!changed) continue;
+    if (i == is.end())
+      merged.erase(n.first);
+    else
+      merged[n.first] = i->second;
+  }
+  std::string text = header + std::to_string(format) + "\n";
+  for (const auto &m : merged) text += m.second + "\n";
+  Kept kept;
+  std::string why;
+  // Every line is one that text() wrote.
+  parse(text, &kept, &why);
+  return kept;
 }
 
 const char *Kept::padsetting(const char *name) const {

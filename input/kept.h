@@ -9,7 +9,8 @@
 //   pad start 7,0
 //   key up 273,111
 //
-// Each line after the first may be left out, and is then not kept: the
+// A line ends at a line feed, a carriage return or both, as any editor
+// writes them.  Each line after the first may be left out, and is then not kept: the
 // program's own default holds.  "pad NAME BUTTONS" gives a handheld
 // button (up, left, down, right, start, quit, sound, pause) its pad
 // buttons, as BLOBMAZE_PAD_NAME does for one run; the variables win over
@@ -55,6 +56,13 @@ struct Kept {
   // Keeps every handheld button's keys and pad buttons as these maps
   // have them.
   void keep(const KeyMap &keys, const PadMap &pad);
+
+  // Two runs' changes together: theirs (the settings as another run left
+  // them), with every setting that differs between began and now set as
+  // now has it.  Setting by setting: a line of text() is one setting,
+  // named by its first word ("sound", "window"), or two for "pad" and
+  // "key" ("pad start").
+  static Kept merge(const Kept &began, const Kept &now, const Kept &theirs);
 };
 
 }  // namespace input

@@ -5,6 +5,10 @@
 #include <string.h>
 #include <strings.h>
 
+#include <vector>
+
+#include "input/controls.h"
+
 namespace input {
 
 namespace {
@@ -94,6 +98,44 @@ bool switchsetting(const char *name, const char *text, bool fallback,
       " is neither yes (1, yes, true, on) nor no (0, no, false, off); taken as " +
       (fallback ? "yes" : "no");
   return fallback;
+}
+
+namespace {
+
+// The variables read by the desktop program, then by the handheld's own
+// program, the tests and the tools: none is misspelled.
+const char *const known_settings[] = {
+    "BLOBMAZE_SCALE",         "BLOBMAZE_FULLSCREEN",  "BLOBMAZE_REPORT",
+    "BLOBMAZE_BUTTON_DEVICE", "BLOBMAZE_FRAME_TIMES", "BLOBMAZE_CACHE",
+    "BLOBMAZE_RANDOM_GAME",   "BLOBMAZE_RANDOM_SEED", "BLOBMAZE_UPDATE_REFERENCE",
+};
+
+bool known(const std::string &name) {
+  for (const char *k : known_settings)
+    if (name == k) return true;
+  for (const PadSetting &s : pad_settings)
+    if (name == s.name) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string unknownsettings(const char *const *environment) {
+  std::vector<std::string> unknown;
+  for (const char *const *e = environment; e != NULL && *e != NULL; e++) {
+    if (strncmp(*e, "BLOBMAZE_", 9) != 0) continue;
+    const char *equals = strchr(*e, '=');
+    std::string name = equals ? std::string(*e, equals) : std::string(*e);
+    if (known(name)) continue;
+    // Quoted as a value is: on one line, and cut short when long.
+    unknown.push_back(quotesetting("", name.c_str()).substr(1));
+  }
+  if (unknown.empty()) return "";
+  std::string line;
+  for (size_t i = 0; i < unknown.size(); i++)
+    line += (i == 0 ? "" : i + 1 == unknown.size() ? " and " : ", ") + unknown[i];
+  return line + (unknown.size() == 1 ? " is no setting" : " are no settings") +
+         " of blobmaze's (blobmaze --help lists them); ignored";
 }
 
 }  // namespace input

@@ -40,4 +40,10 @@ const size_t quoted_length = 40;
 bool switchsetting(const char *name, const char *text, bool fallback,
                    std::string *complaint);
 
+// The one line that names every BLOBMAZE_ variable of the environment
+// (NAME=VALUE strings, NULL-ended, as environ) that nothing here reads,
+// most likely a setting misspelled; "" when there is none.  Each is quoted
+// as a complaint quotes.
+std::string unknownsettings(const char *const *environment);
+
 }  // namespace input

@@ -80,8 +80,10 @@ void reserve(const std::string &text, Recording *recording) {
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    size_t spaces =
-        (size_t)std::count(text.begin() + (long)at, text.begin() + (long)end, ' ');
+    // The words after the first: a space followed by a word's letter.
+    size_t spaces = 0;
+    for (size_t i = at + 1; i < end; i++)
+      if (text[i - 1] == ' ' && text[i] != ' ' && text[i] != '\r') spaces++;
     if (text[at] >= '0' && text[at] <= '9') {
       drains++;
       changes += spaces;
@@ -139,6 +141,7 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
   int number_of_line = 0;
   bool header_done = false, drains_begun = false;
   bool seen_game = false, seen_time = false;
+  size_t options_length = 0;
   auto fail = [&](const std::string &reason) {
     *why = "line " + std::to_string(number_of_line) + ": " + reason;
     return false;
@@ -178,6 +181,12 @@ bool parse(const std::string &text, Recording *recording, std::string *why) {
           return fail("a second or a broken 'time' line");
         seen_time = true;
       } else if (key == "options") {
+        // Each option is a string of its own, far larger than its word:
+        // all of them together are held to one line's length.
+        options_length += line.size();
+        if (options_length > line_most)
+          return fail("options longer than " + std::to_string(line_most) +
+                      " bytes in all");
         recording->options.insert(recording->options.end(), w.begin() + 1, w.end());
       } else {
         for (size_t i = 1; i < w.size(); i++) {

@@ -3,14 +3,10 @@
 #include "records/scores.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -46,27 +42,6 @@ bool points(const std::string &text, int32_t *value) {
 
 }  // namespace
 
-// Makes the folders on the way to path's folder, as mkdir -p does.
-bool makefolders(const std::string &path) {
-  for (size_t at = path.find('/', 1); at != std::string::npos;
-       at = path.find('/', at + 1)) {
-    std::string folder = path.substr(0, at);
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
-bool writeall(int fd, const std::string &text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += (size_t)n;
-  }
-  return true;
-}
-
 bool Table::parse(const std::string &text, Table *table, std::string *why) {
   table->scores_.clear();
   size_t at = 0;
@@ -78,6 +53,8 @@ bool Table::parse(const std::string &text, Table *table, std::string *why) {
       return false;
     }
     std::string l = text.substr(at, end - at);
+    // A table edited by hand may end its lines as another system does.
+    if (!l.empty() && l.back() == '\r') l.pop_back();
     at = end + 1;
     line++;
     if (line == 1) {
@@ -140,72 +117,23 @@ std::string today() {
 
 namespace {
 
-// How long a game waits for another to finish with the table.
-const int lock_wait_ms = 1000;
-const int lock_try_ms = 10;
 // A table is a few hundred bytes; a file far longer is none.
 const size_t table_most = 65536;
 
-// Opens a file of the table's folder without waiting on it, as a regular
-// file only: a FIFO there would hold the game for ever.  -1 with errno
-// when it cannot be had (EISDIR for a folder, EINVAL for anything else that
-// is no regular file).
-int openregular(const std::string &path, int flags, mode_t mode = 0) {
-  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (fd < 0) return -1;
-  struct stat about;
-  int trouble = 0;
-  if (fstat(fd, &about) != 0)
-    trouble = errno;
-  else if (S_ISDIR(about.st_mode))
-    trouble = EISDIR;
-  else if (!S_ISREG(about.st_mode))
-    trouble = EINVAL;
-  if (trouble == 0) return fd;
-  close(fd);
-  errno = trouble;
-  return -1;
-}
-
-// What errno says of a file of the table's folder, in words.
-std::string trouble(int error) {
-  if (error == EISDIR) return "it is a folder";
-  if (error == EINVAL) return "it is not a regular file";
-  return strerror(error);
-}
-
-// The whole of a file open at fd, up to a little past most; false when a
-// read fails.
-bool readall(int fd, std::string *text, size_t most) {
-  char buffer[4096];
-  while (text->size() <= most) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text->append(buffer, (size_t)n);
-  }
-  return true;
-}
-
-// A name for a damaged table that no earlier one has: path.damaged, then
-// path.damaged.1, .2, ...
-std::string asidename(const std::string &path) {
-  std::string base = path + ".damaged";
-  struct stat about;
-  for (int n = 0; n < 1000; n++) {
-    std::string name = n == 0 ? base : base + "." + std::to_string(n);
-    if (lstat(name.c_str(), &about) != 0 && errno == ENOENT) return name;
-  }
-  return "";
+std::string checktable(const std::string &text) {
+  Table table;
+  std::string why;
+  return Table::parse(text, &table, &why) ? "" : why;
 }
 
 }  // namespace
 
+ScoreFile::ScoreFile(const std::string &path) : file_(path, table_most, checktable) {}
+
 // One line on standard error, with the table's path.
 void ScoreFile::say(const std::string &what) {
   const char *space = what.empty() || what[0] == ':' ? "" : " ";
-  fprintf(stderr, "blobmaze: %s%s%s\n", path_.c_str(), space, what.c_str());
+  fprintf(stderr, "blobmaze: %s%s%s\n", path().c_str(), space, what.c_str());
 }
 
 // No more scores this run: said once.
@@ -215,119 +143,66 @@ void ScoreFile::givesup(const std::string &why) {
   say(why + "; no best scores are kept this time");
 }
 
-bool ScoreFile::lock(bool make) {
-  if (!keeping_) return false;
-  if (!make) {
-    // Only looking: a folder that is not there holds no table, and is not
-    // made for a look.
-    std::string folder = path_.substr(0, path_.rfind('/') + 1);
-    struct stat about;
-    if (!folder.empty() && stat(folder.c_str(), &about) != 0 && errno == ENOENT)
+// What became of the table, said; false when nothing more can be done
+// with it this time.
+bool ScoreFile::heard(const TextFile::Outcome &o) {
+  switch (o.kind) {
+    case TextFile::good:
+    case TextFile::absent:
+      return true;
+    case TextFile::setaside:
+      say(": " + o.why + ": set aside as " + o.aside + ", and a new table begun");
+      return true;
+    case TextFile::unreadable:
+      givesup("cannot be read: " + trouble(o.error));
       return false;
-  } else if (!makefolders(path_)) {
-    givesup("cannot be kept: its folder cannot be made: " + std::string(strerror(errno)));
-    return false;
+    case TextFile::stuck:
+      givesup(
+          ": " + (o.why.empty() ? std::string("far too long for a table") : o.why) +
+          ", and cannot be set aside: " +
+          (o.error == 0 ? std::string("too many set aside already") : strerror(o.error)));
+      return false;
+    case TextFile::unlockable:
+      // Another game holding the table for long only loses this score;
+      // the next may be kept.
+      if (o.error == EWOULDBLOCK) {
+        say("is held by another game for more than " +
+            std::to_string((TextFile::lock_wait_ms + 999) / 1000) +
+            " s: this score is not kept");
+        return false;
+      }
+      givesup("cannot be locked: " + o.file + ": " + trouble(o.error));
+      return false;
+    case TextFile::unwritten:
+      givesup("could not be written (" + o.file + "): " + trouble(o.error));
+      return false;
   }
-  // The lock is a file of its own: the table itself is replaced.
-  std::string lockpath = path_ + ".lock";
-  lock_ = openregular(lockpath, O_RDWR | O_CREAT, 0644);
-  if (lock_ < 0) {
-    givesup("cannot be locked: " + lockpath + ": " + trouble(errno));
-    return false;
-  }
-  for (int waited = 0;; waited += lock_try_ms) {
-    if (flock(lock_, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (waited >= lock_wait_ms) {
-      errno = EWOULDBLOCK;
-      break;
-    }
-    // usleep, which every C library the game is built with declares.
-    usleep(lock_try_ms * 1000);
-  }
-  int error = errno;
-  close(lock_);
-  lock_ = -1;
-  givesup(error == EWOULDBLOCK ? "is held by another game for more than a second"
-                               : "cannot be locked: " + std::string(strerror(error)));
-  return false;
-}
-
-void ScoreFile::unlock() {
-  if (lock_ >= 0) close(lock_);
-  lock_ = -1;
-}
-
-bool ScoreFile::readfile(Table *table) {
-  *table = Table();
-  int fd = openregular(path_, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;
-    givesup("cannot be read: " + trouble(errno));
-    return false;
-  }
-  std::string text;
-  bool read_whole = readall(fd, &text, table_most);
-  int error = errno;
-  close(fd);
-  if (!read_whole) {
-    givesup("cannot be read: " + std::string(strerror(error)));
-    return false;
-  }
-  std::string why;
-  if (text.size() > table_most)
-    why = "far too long for a table";
-  else if (Table::parse(text, table, &why))
-    return true;
-  *table = Table();
-  // The damaged table is kept beside, never lost, and never over an
-  // earlier one.
-  std::string aside = asidename(path_);
-  if (!aside.empty() && rename(path_.c_str(), aside.c_str()) == 0) {
-    say(": " + why + ": set aside as " + aside + ", and a new table begun");
-    return true;
-  }
-  givesup(": " + why + ", and cannot be set aside: " +
-          (aside.empty() ? std::string("too many set aside already") : strerror(errno)));
   return false;
 }
 
 Table ScoreFile::read() {
   Table table;
-  if (lock(false)) {
-    readfile(&table);
-    unlock();
-  }
+  if (!keeping_) return table;
+  std::string text, why;
+  if (heard(file_.read(&text)) && !text.empty()) Table::parse(text, &table, &why);
   return table;
 }
 
 int ScoreFile::enter(const Score &score) {
   if (score.points <= 0) return -1;
-  if (!lock(true)) return -2;
-  Table table;
-  int rank = -2;
-  if (readfile(&table)) {
+  if (!keeping_) return -2;
+  int rank = -1;
+  TextFile::Outcome o = file_.update([&](const std::string &now, std::string *fresh) {
+    Table table;
+    std::string why;
+    if (!now.empty()) Table::parse(now, &table, &why);
     rank = table.enter(score);
-    if (rank >= 0 && !write(table)) rank = -2;
-  }
-  unlock();
+    if (rank < 0) return false;
+    *fresh = table.text();
+    return true;
+  });
+  if (!heard(o)) return -2;
   return rank;
-}
-
-// Written in full to a new file that then takes the table's place.
-bool ScoreFile::write(const Table &table) {
-  std::string fresh = path_ + ".new";
-  // What a crash left there is ours to remove, as we hold the lock;
-  // anything else there is no file of ours, and stays.
-  unlink(fresh.c_str());
-  int fd = openregular(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  bool written = fd >= 0 && writeall(fd, table.text()) && fsync(fd) == 0;
-  if (fd >= 0 && close(fd) != 0) written = false;
-  if (written && rename(fresh.c_str(), path_.c_str()) == 0) return true;
-  int error = errno;
-  if (fd >= 0) unlink(fresh.c_str());
-  givesup("could not be written (" + fresh + "): " + trouble(error));
-  return false;
 }
 
 std::string desktopscores() {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "records/textfile.h"
+
 namespace records {
 
 struct Score {
@@ -44,53 +46,38 @@ class Table {
 // Today's date, as a score's.
 std::string today();
 
-// Makes the folders on the way to path's folder, as mkdir -p does.
-bool makefolders(const std::string &path);
-
-// Writes all of text to fd, however many writes it takes.
-bool writeall(int fd, const std::string &text);
-
-// The table as a file, shared by every game that runs at once: each read
-// and each entry is made under a lock on the table (waited for a second
-// at most), to the table as it is then, and written in full to a new file
-// that then takes the old one's place, so that no crash leaves the table
-// half-written.  Only regular files are opened, none of them waited on.
+// The table as a file (records/textfile.h), shared by every game that runs
+// at once: each entry is made to the table as it is then.
 class ScoreFile {
  public:
   // The table at path; its folder is made when first written.
-  explicit ScoreFile(const std::string &path) : path_(path) {}
-  ~ScoreFile() { unlock(); }
+  explicit ScoreFile(const std::string &path);
 
   // The table as it is now.  A file that is no table is set aside (as
   // path.damaged, or path.damaged.1, ... when that is taken) with one line
   // on standard error, and an empty table read in its place; a missing
-  // file is an empty table.  A table that cannot be read, locked or set
-  // aside is left as it is, said once in one line: no more scores are
-  // kept this run, and the table reads empty.
+  // file is an empty table.  A table that cannot be read or set aside is
+  // left as it is, said once in one line: no more scores are kept this
+  // run, and the table reads empty.
   Table read();
 
   // Enters the score; its rank from 0, or -1 when it is not among the
-  // best, or -2 when it could not be kept (said on standard error).
+  // best, or -2 when it could not be kept (said on standard error).  A
+  // table that another game holds for long loses this score only.
   int enter(const Score &score);
 
   // Whether this run still keeps its scores.
   bool keeping() const { return keeping_; }
 
-  const std::string &path() const { return path_; }
+  const std::string &path() const { return file_.path(); }
 
  private:
   ScoreFile(const ScoreFile &) = delete;
   ScoreFile &operator=(const ScoreFile &) = delete;
-  // Locks the table, its folder made first when make is set; false when it
-  // cannot be had (said once, unless the folder is only not there yet).
-  bool lock(bool make);
-  void unlock();
-  bool readfile(Table *table);
-  bool write(const Table &table);
+  bool heard(const TextFile::Outcome &outcome);
   void say(const std::string &what);
   void givesup(const std::string &why);
-  std::string path_;
-  int lock_ = -1;
+  TextFile file_;
   bool keeping_ = true;
 };
 

@@ -18,6 +18,7 @@
 #endif
 #if BLOBMAZE_PROGRAMS
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -98,9 +99,24 @@ struct WavCase {
   const char *name;
   std::string bytes;
   bool usable;
-  uint64_t length = 0;  // the file made this long with zeros, when longer
+  uint64_t length = 0;    // the file made this long with zeros, when longer
+  std::string tail = "";  // bytes after those zeros
 };
 void PrintTo(const WavCase &c, std::ostream *os) { *os << c.name; }
+
+// A sound whose chunk before its samples is size bytes long, mostly zeros
+// that take no room on the disk: "LIST" before the format, or the format
+// chunk itself.
+WavCase bigchunk(const char *name, const char *kind, uint32_t size, bool usable) {
+  std::string wav = Wav().bytes();  // RIFF, WAVE, the format chunk, the sound
+  std::string format = wav.substr(12, 24), sound = wav.substr(36);
+  if (std::string(kind) == "LIST") {
+    std::string head = wav.substr(0, 12) + "LIST" + le(size, 4);
+    return WavCase{name, head, usable, head.size() + size, format + sound};
+  }
+  std::string head = wav.substr(0, 12) + "fmt " + le(size, 4) + format.substr(8);
+  return WavCase{name, head, usable, head.size() - 16 + size, sound};
+}
 
 // IMA ADPCM, with its format chunk of 20 bytes.
 Wav ima(int64_t align) {
@@ -137,6 +153,7 @@ TEST_P(WavCheck, TakesOnlyWhatSdlCanPlay) {
   if (c.length > c.bytes.size()) {
     ASSERT_EQ(truncate(path.c_str(), (off_t)c.length), 0);
   }
+  if (!c.tail.empty()) std::ofstream(path, std::ios::app | std::ios::binary) << c.tail;
   FILE *file = fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   char why[200];
@@ -170,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Wav().with(&Wav::between, chunk("cue ", std::string(24, '\0'))).bytes(),
                 true},
         WavCase{"long_format_chunk", Wav().with(&Wav::fmt_size, 18).bytes(), true},
+        bigchunk("list_of_15_mib_first", "LIST", 15 << 20, true),
+        bigchunk("list_of_1_5_gb_first", "LIST", 1500000000, false),
+        bigchunk("format_chunk_of_200_mb", "fmt ", 200000000, false),
         WavCase{"bytes_after", Wav().with(&Wav::after, "trailing bytes").bytes(), true},
         // The RIFF size is not looked at, by SDL either.
         WavCase{"riff_size_wrong", riffsize(Wav().bytes(), 0xFFFFFFFF), true},
@@ -517,6 +537,11 @@ TEST_P(DamagedData, Answer) {
 }
 
 const std::string level_warning = "warning: ./levels/levelN: ";
+
+std::vector<Replace> concat(std::vector<Replace> a, const std::vector<Replace> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 const std::string recording_header = "blobmaze recording 1\ngame 1.0\ntime 1\n";
 // A recording of a game, for a case that must leave it as it is.
@@ -911,6 +936,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {"SDL_VIDEODRIVER", "DISPLAY"},
                     {"--record", "old.rec"},
                     {{"old.rec", recorded_game}}},
+        ProgramCase{"recording_over_an_old_one_without_levels",
+                    concat(levels("", folder), {{"old.rec", recorded_game}}),
+                    1,
+                    "Couldn't open level file ./levels/levelN: Is a directory\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--record", "old.rec"},
+                    {{"old.rec", recorded_game}},
+                    true},
+        ProgramCase{"recording_with_options_beyond_a_line",
+                    {{"game.rec", recording_header +
+                                      [] {
+                                        std::string many;
+                                        for (int i = 0; i < 3; i++)
+                                          many +=
+                                              "options " + std::string(2000, 'x') + "\n";
+                                        return many;
+                                      }()}},
+                    1,
+                    "blobmaze: game.rec: line 6: options longer than 4096 bytes in all\n",
+                    false,
+                    desktop,
+                    {},
+                    {"--timedemo", "game.rec"}},
         ProgramCase{"recording_of_drain_2_to_63",
                     {{"game.rec", recording_header + "0 +8\n9223372036854775807 +8\n"}},
                     1,
@@ -988,16 +1038,14 @@ INSTANTIATE_TEST_SUITE_P(
                     desktop,
                     {},
                     {"--scores"}},
+        // The start screen reads the table without its lock; only a score
+        // entered needs it (tests/records/ holds that).
         ProgramCase{"scores_lock_is_a_fifo",
                     {{".data/blobmaze/scores.lock", "", fifo}},
-                    1,
-                    "blobmaze: DIR/.data/blobmaze/scores cannot be locked: "
-                    "DIR/.data/blobmaze/scores.lock: it is not a regular file; no best "
-                    "scores are kept this time\n",
-                    false,
-                    desktop,
-                    {},
-                    {"--scores"}},
+                    0,
+                    "",
+                    true,
+                    desktop},
         ProgramCase{"recording_without_its_file",
                     {},
                     1,
@@ -1016,6 +1064,14 @@ INSTANTIATE_TEST_SUITE_P(
             desktop,
             {},
             {"--record", "a.rec", "--replay", "b.rec"}},
+        ProgramCase{"setting_misspelled",
+                    {},
+                    0,
+                    "blobmaze: warning: BLOBMAZE_SCAEL is no setting of blobmaze's "
+                    "(blobmaze --help lists them); ignored\n",
+                    true,
+                    desktop,
+                    {"BLOBMAZE_SCAEL=2"}},
 
         // The desktop program and a sound driver that cannot open: it plays
         // silent and says why, on either SDL; asked for no sound, it says
@@ -1183,6 +1239,52 @@ TEST(DesktopProgram, ClosedOutputsNeverTakeTheRecording) {
         << "closed " << closed << ": " << text;
     EXPECT_EQ(text.find("blobmaze: "), std::string::npos) << text;
     EXPECT_EQ(text.find("Iniciada"), std::string::npos) << text;
+  }
+#endif
+}
+
+// --record from a folder that holds no data (an installed game started
+// anywhere): the recording is where it was named, and nothing else is
+// left there.  And a recording that a size limit (ulimit -f) cuts short
+// ends at its last whole line, still a recording, and the game goes on.
+TEST(DesktopProgram, RecordsWhereItWasToldWholeLinesOnly) {
+  SKIP_UNLESS_PROGRAMS_RUN();
+#if BLOBMAZE_PROGRAMS
+  struct Case {
+    const char *name;
+    rlim_t limit;  // bytes a file may have
+    bool cut;      // the recording stopped
+  } cases[] = {{"no_limit", RLIM_INFINITY, false}, {"a_limit_of_50_bytes", 50, true}};
+  for (const Case &c : cases) {
+    harness::TempDir dir;
+    harness::Launch launch;
+    launch.program = BLOBMAZE_PROGRAM;
+    launch.dir = dir.path();
+    launch.args = {"--record", "rel.rec"};
+    launch.quit = true;
+    struct rlimit was, now;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    now = was;
+    now.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &now), 0);
+    harness::Outcome o = harness::runprogram(launch);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    EXPECT_EQ(o.status, 0) << c.name << ": " << o.err;
+    EXPECT_EQ(o.err.find("the recording stops here: File too large") != std::string::npos,
+              c.cut)
+        << c.name << ": " << o.err;
+    std::string text = slurp(dir.path() + "/rel.rec");
+    EXPECT_EQ(text.compare(0, 21, "blobmaze recording 1\n"), 0) << c.name << ": " << text;
+    EXPECT_EQ(text.back(), '\n') << c.name << ": whole lines only";
+    EXPECT_EQ(text.find("\nend ") != std::string::npos, !c.cut) << c.name << ": " << text;
+    if (c.cut) {
+      EXPECT_LE(text.size(), 50u) << c.name;
+    }
+    std::vector<std::string> left;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().compare(0, 7, "rel.rec") == 0)
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"rel.rec"}) << c.name;
   }
 #endif
 }

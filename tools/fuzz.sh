@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
 # The game's whole games first: they cover the most.
-targets="level wav png settings recording scores"
+targets="level wav png settings settingsfile recording scores"
 
 # The "fuzz" preset: clang 14, the sanitizers, the targets.
 cmake --preset fuzz >/dev/null

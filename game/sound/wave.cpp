@@ -9,7 +9,8 @@
 // megabytes corrupt the heap.  So only what the game's own sounds are gets
 // through: plain PCM of 8 or 16 bits, with a sound rate and channel count
 // that the converter can take to the mixer's, laid out as SDL reads it,
-// every chunk whole within the file, and small enough to convert.
+// every chunk whole within the file, and small enough to convert; every
+// chunk before the sound, which SDL reads whole, no larger than a sound.
 
 #include <stdint.h>
 #include <stdio.h>
@@ -144,7 +145,17 @@ bool headerusable(FILE *file, const WavTarget &to, Refusal *why) {
                length);
       return false;
     }
-    if (formatseen && memcmp(head, "data", 4) == 0) {
+    // SDL reads each chunk before the sound whole into memory, the format
+    // chunk too: none may take more than a sound may.
+    bool sound = formatseen && memcmp(head, "data", 4) == 0;
+    if (!sound && length > wav_most_bytes) {
+      snprintf(why->text, why->size,
+               "its chunk \"%s\" of %lu bytes before the sound is more than the %llu MiB "
+               "a sound may take",
+               name, length, (unsigned long long)(wav_most_bytes / mebibyte));
+      return false;
+    }
+    if (sound) {
       uint64_t need = mixerbytes(f, length, to);
       if (need <= wav_most_bytes) return true;
       snprintf(why->text, why->size,

@@ -1,8 +1,9 @@
 // The best scores on the card: the table and the board that the desktop
 // and the web page keep and show (records/), in the file "scores" in the
-// game's folder, written as records::ScoreFile writes: a new file, fsync,
-// then renamed over the old one, and the card synced after each entry, so
-// that a card pulled at any moment holds the old table or the new one.
+// game's folder, written as records::ScoreFile writes (records/textfile.h):
+// a new file, fsync, then renamed over the old one, and the card synced
+// after each entry, so that a card pulled at any moment holds the old table
+// or the new one.
 // And the shell around the game that every place shares (shell/), for the
 // waits and the board's turn.
 #include "keeping.h"

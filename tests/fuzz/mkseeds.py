@@ -12,6 +12,7 @@ wav and png: the game's own sounds and pictures, and a few small files of
 other shapes.
 
 settings: a byte that picks one of the pad settings, then a value.
+settingsfile: settings files, empty and full, with every kind of line end.
 
 recording: the whole-game tests' recording, and small ones of every kind
 of line.  scores: tables of best scores, full, empty and of one.
@@ -143,10 +144,21 @@ def settings():
         yield f"value{n}", bytes([n % 8]) + value
 
 
+def settingsfiles():
+    head = b"blobmaze settings 1\n"
+    yield "empty", head
+    yield "everything", head + (
+        b"sound off\nwindow 768 384\nfullscreen on\npad start 7,0\npad pause none\n"
+        b"key up 119,273\nkey quit none\n"
+    )
+    yield "crlf", head.replace(b"\n", b"\r\n") + b"sound on\r\npad up 1\r\n\r\n"
+    yield "cr_alone", head.replace(b"\n", b"\r") + b"fullscreen off\rkey left 97\r"
+
+
 def main():
     made_by = (
         ("level", seeds()), ("wav", wavs()), ("png", pngs()), ("settings", settings()),
-        ("recording", recordings()), ("scores", tables()),
+        ("settingsfile", settingsfiles()), ("recording", recordings()), ("scores", tables()),
     )
     for target, made in made_by:
         folder = SEEDS / target

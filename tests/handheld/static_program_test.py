@@ -265,7 +265,8 @@ def scores(work):
     points, _, date = lines[1].partition(" ")
     if not points.isdigit() or int(points) <= 0 or len(date) != 10:
         fail("the table's score is no score: %r" % lines[1])
-    if os.path.exists(path + ".new"):
+    folder, name = os.path.split(path)
+    if any(f.startswith(name + ".new") for f in os.listdir(folder)):
         fail("the table's new file was left behind")
     os.remove(path)
 

@@ -527,6 +527,61 @@ TEST_F(Window, SettingsScreenSetsTheKeys) {
   SDL_FreeSurface(glyph);
 }
 
+// What the settings screen keeps: the keys the player set, never a pad
+// button that a variable set for this run only.
+class WindowKeeping : public Window {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/blobmaze-layer-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    headless();
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("BLOBMAZE_PAD_START", "9", 1);
+    setenv("BLOBMAZE_PAD_QUIT", "none", 1);
+    // As Window's, with these settings read.
+    unsetenv("BLOBMAZE_SCALE");
+    desktop_w = desktop_h = 0;
+    ASSERT_EQ(__wrap_SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    atrest = nullptr;
+    rests.clear();
+    sound_on = 1;
+    headless();  // for the tests after
+    unsetenv("BLOBMAZE_PAD_START");
+    unsetenv("BLOBMAZE_PAD_QUIT");
+  }
+  void TearDown() override {
+    Window::TearDown();
+    ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+  }
+  std::string folder;
+};
+
+TEST_F(WindowKeeping, SettingsScreenKeepsNoVariablesValue) {
+  SDL_Surface *screen = open();
+  ASSERT_NE(screen, nullptr);
+  SDL_Surface *glyph = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 20, 16, 0, 0, 0, 0);
+  ASSERT_NE(glyph, nullptr);
+  for (int c = ' '; c <= 'z'; c++) letters[c] = glyph;
+  drawandflip(screen);
+  drain();
+  drain();  // waiting on the start screen
+  for (SDLKey k : {SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_f, SDLK_j, SDLK_x, SDLK_m}) {
+    tap(k);
+    drain();
+    drain();
+  }
+  std::ifstream in(folder + "/blobmaze/settings");
+  std::string text((std::istreambuf_iterator<char>(in)),
+                   std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nkey up 119\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pad start"), std::string::npos) << text;
+  EXPECT_EQ(text.find("pad quit"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npad sound 3\n"), std::string::npos) << "not set for the run";
+  for (int c = ' '; c <= 'z'; c++) letters[c] = NULL;
+  SDL_FreeSurface(glyph);
+}
+
 // Paused, the game stays inside its poll: the host rests and shows
 // "Paused" until the player goes on.  What happened meanwhile reaches the
 // game as releases only.

@@ -26,6 +26,12 @@ TEST(Kept, ReadsOrSaysWhy) {
       {"other words and order, \\r\\n, blank lines",
        "blobmaze settings 1\r\nfullscreen no\r\n\r\nsound  yes\r\npad up 1\r\n", NULL,
        "blobmaze settings 1\nsound on\nfullscreen off\npad up 1\n"},
+      {"lines ended by \\r alone, or by \\r\\r\\n",
+       "blobmaze settings 1\rsound off\r"
+       "pad start 7,0\r\r\nwindow 600 300\r\r",
+       NULL, "blobmaze settings 1\nsound off\nwindow 600 300\npad start 7,0\n"},
+      {"a pad list in its own words", "blobmaze settings 1\npad start 07,0\n", NULL,
+       "blobmaze settings 1\npad start 7,0\n"},
       {"no last line end", "blobmaze settings 1\nsound off", NULL,
        "blobmaze settings 1\nsound off\n"},
       {"empty", "", "not blobmaze settings", NULL},
@@ -95,6 +101,39 @@ TEST(Kept, PadSettingsByTheirVariables) {
       << why;
   EXPECT_STREQ(kept.padsetting("BLOBMAZE_PAD_SOUND"), "2,5");
   EXPECT_EQ(kept.padsetting("BLOBMAZE_PAD_START"), nullptr);
+}
+
+// Two runs' changes together, setting by setting: what this run changed
+// over what the other left; what neither changed stays as the other left
+// it; of a setting both changed, this run's.
+TEST(Kept, MergedSettingBySetting) {
+  struct Case {
+    const char *name;
+    const char *began, *now, *theirs, *merged;  // after "blobmaze settings 1\n"
+  } cases[] = {
+      {"each its own setting", "", "sound off\n", "window 600 300\n",
+       "sound off\nwindow 600 300\n"},
+      {"each its own key", "key up 1\nkey down 2\n", "key up 5\nkey down 2\n",
+       "key up 1\nkey down 9\n", "key up 5\nkey down 9\n"},
+      {"both the same setting: this run's", "sound on\n", "sound off\n", "sound on\n",
+       "sound off\n"},
+      {"a setting this run left alone", "sound on\n", "sound on\n", "sound off\n",
+       "sound off\n"},
+      {"a setting this run no longer keeps", "fullscreen on\n", "", "fullscreen on\n",
+       ""},
+      // A variable for one run: began and now both hold its value.
+      {"a variable's value", "pad start 9\n", "pad start 9\nkey up 5\n", "pad start 7\n",
+       "pad start 7\nkey up 5\n"},
+  };
+  const std::string header = "blobmaze settings 1\n";
+  for (const Case &c : cases) {
+    input::Kept began, now, theirs;
+    std::string why;
+    ASSERT_TRUE(input::Kept::parse(header + c.began, &began, &why)) << c.name;
+    ASSERT_TRUE(input::Kept::parse(header + c.now, &now, &why)) << c.name;
+    ASSERT_TRUE(input::Kept::parse(header + c.theirs, &theirs, &why)) << c.name;
+    EXPECT_EQ(input::Kept::merge(began, now, theirs).text(), header + c.merged) << c.name;
+  }
 }
 
 }  // namespace

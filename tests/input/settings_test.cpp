@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,32 @@ TEST(Settings, YesNoSettingFallsBackWithOneComplaint) {
     EXPECT_EQ(input::switchsetting("S", c.text, c.fallback, &complaint), c.on)
         << (c.text ? c.text : "(unset)");
     EXPECT_EQ(complaint, c.complaint);
+  }
+}
+
+// A BLOBMAZE_ variable that nothing reads is named, all of them in one
+// line, as a misspelled option is.
+TEST(Settings, UnknownVariablesNamedInOneLine) {
+  struct Case {
+    std::vector<const char *> environment;
+    std::string line;
+  } cases[] = {
+      {{"HOME=/h", "BLOBMAZE_SCALE=2", "BLOBMAZE_PAD_START=9", "BLOBMAZE_REPORT=r"}, ""},
+      {{"BLOBMAZE_SCAEL=2"},
+       "BLOBMAZE_SCAEL is no setting of blobmaze's (blobmaze --help lists them); "
+       "ignored"},
+      {{"BLOBMAZE_FULSCREEN=1", "BLOBMAZE_SCALE=3", "BLOBMAZE_PAD_STRAT=9",
+        "BLOBMAZE_pad_start=9"},
+       "BLOBMAZE_FULSCREEN, BLOBMAZE_PAD_STRAT and BLOBMAZE_pad_start are no settings of "
+       "blobmaze's (blobmaze --help lists them); ignored"},
+      {{"BLOBMAZE_\x1b[2J=1"},
+       "BLOBMAZE_?[2J is no setting of blobmaze's (blobmaze "
+       "--help lists them); ignored"},
+      {{"BLOBMAZE"}, ""},
+  };
+  for (Case &c : cases) {
+    c.environment.push_back(NULL);
+    EXPECT_EQ(input::unknownsettings(c.environment.data()), c.line) << c.line;
   }
 }
 

@@ -211,6 +211,79 @@ INSTANTIATE_TEST_SUITE_P(
                       "have (16777215)"}),
     [](const ::testing::TestParamInfo<RecordingCase> &info) { return info.param.name; });
 
+// The most memory a process has held (VmHWM), in bytes, after a reset.
+size_t peakmemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmHWM:") == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// A recording made of one kind of line over and over, some 16 MiB of it,
+// read: what the reading holds beside the text is within a few times the
+// file, whatever the lines (each option, draw or change held in far more
+// bytes than its word would be the fault).
+TEST(Recording, ReadInAFewTimesItsSizeWhateverItsLines) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds far more than the reading does";
+#endif
+  const size_t size = 16 << 20;
+  struct Case {
+    const char *name;
+    std::function<std::string(size_t n)> line;  // the nth line
+    bool reads;
+  } cases[] = {
+      {"drains", [](size_t n) { return std::to_string(n) + " +1\n"; }, true},
+      {"drains of a thousand changes",
+       [](size_t n) {
+         std::string l = std::to_string(n);
+         for (int i = 0; i < 1000; i++) l += " q";
+         return l + "\n";
+       },
+       true},
+      {"draws between many spaces",
+       [](size_t) { return "draws" + std::string(4000, ' ') + "5\n"; }, true},
+      {"draws of one digit",
+       [](size_t) {
+         std::string l = "draws";
+         for (int i = 0; i < 1000; i++) l += " 7";
+         return l + "\n";
+       },
+       true},
+      {"options of one letter",
+       [](size_t) {
+         std::string l = "options";
+         for (int i = 0; i < 1000; i++) l += " a";
+         return l + "\n";
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string text;
+      text.reserve(size + 8192);
+      text = header;
+      for (size_t n = 0; text.size() < size; n++) text += c.line(n);
+      std::ofstream("/proc/self/clear_refs") << "5";
+      size_t before = peakmemory();
+      records::Recording r;
+      std::string why;
+      bool read = records::parse(text, &r, &why);
+      size_t grew = peakmemory() - before;
+      printf("%s: %s, %.1f times the file\n", c.name, read ? "read" : why.c_str(),
+             (double)grew / (double)text.size());
+      fflush(stdout);
+      _exit(read == c.reads && grew < 5 * text.size() ? 0 : 1);
+    }
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+  }
+}
+
 TEST(Recording, WrittenAsItGoesAndReadBack) {
   Scratch scratch;
   std::string path = scratch.path + "/game.rec";
@@ -271,6 +344,12 @@ TEST(Table, TheBestTenInOrder) {
   records::Table read;
   std::string why;
   ASSERT_TRUE(records::Table::parse(t.text(), &read, &why)) << why;
+  EXPECT_EQ(read.text(), t.text());
+
+  // As an editor on another system saves it.
+  std::string crlf;
+  for (char c : t.text()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_TRUE(records::Table::parse(crlf, &read, &why)) << why;
   EXPECT_EQ(read.text(), t.text());
 }
 
@@ -377,11 +456,6 @@ TEST_P(ScoreFileOdd, NeverReplacedNorWaitedOn) {
   std::ofstream(path) << good_table;
   c.make(path);
   std::string before = kind(path);
-  int held = -1;
-  if (std::string(c.name) == "locked_by_another_game") {
-    held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-  }
   records::ScoreFile file(path);
   auto began = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStderr();
@@ -391,7 +465,6 @@ TEST_P(ScoreFileOdd, NeverReplacedNorWaitedOn) {
   std::string said = ::testing::internal::GetCapturedStderr();
   double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  if (held >= 0) close(held);
   EXPECT_EQ(read, c.read_whole ? 1u : 0u);
   EXPECT_EQ(rank, -2);
   EXPECT_FALSE(file.keeping());
@@ -428,12 +501,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string &p) {
                    ASSERT_EQ(mkfifo((p + ".lock").c_str(), 0644), 0);
                  },
-                 " cannot be locked: SCORES.lock: it is not a regular file"},
-        OddTable{"locked_by_another_game", [](const std::string &) {},
-                 " is held by another game for more than a second"},
-        OddTable{"a_folder_in_the_new_tables_place",
-                 [](const std::string &p) { fs::create_directory(p + ".new"); },
-                 " could not be written (SCORES.new): File exists", true}),
+                 " cannot be locked: SCORES.lock: it is not a regular file", true},
+        OddTable{"a_lock_that_is_a_folder",
+                 [](const std::string &p) { fs::create_directory(p + ".lock"); },
+                 " cannot be locked: SCORES.lock: it is a folder", true}),
     [](const ::testing::TestParamInfo<OddTable> &info) { return info.param.name; });
 
 TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
@@ -472,6 +543,70 @@ TEST(ScoreFile, GamesAtOnceKeepEachOthersScores) {
   records::Table t = records::ScoreFile(path).read();
   ASSERT_EQ(t.scores().size(), 10u);
   for (int i = 0; i < 10; i++) EXPECT_EQ(t.scores()[i].points, games * each - i);
+}
+
+// A game that holds the table while another sits on its start screen:
+// the other still shows the table, and its score, made later, is kept once
+// the table is free.  Held for longer than a game waits, only that score
+// is lost; the next is kept.
+TEST(ScoreFile, ABusyTableIsWaitedForWhenAScoreIsEntered) {
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  std::ofstream(path) << good_table;
+  int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  records::ScoreFile file(path);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(file.read().scores().size(), 1u) << "the start screen's table";
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    usleep(1500 * 1000);
+    _exit(0);  // the other game lets go of the table
+  }
+  close(held);
+  EXPECT_EQ(file.enter({900, "2026-12-17"}), 0);
+  int status;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+
+  held = open((path + ".lock").c_str(), O_RDWR);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int wait = records::TextFile::lock_wait_ms;
+  records::TextFile::lock_wait_ms = 200;
+  EXPECT_EQ(file.enter({800, "2026-12-17"}), -2);
+  records::TextFile::lock_wait_ms = wait;
+  close(held);
+  EXPECT_TRUE(file.keeping());
+  EXPECT_EQ(file.enter({700, "2026-12-17"}), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "blobmaze: " + path +
+                " is held by another game for more than 1 s: this score is not kept\n");
+  EXPECT_EQ(slurp(path),
+            "blobmaze scores 1\n900 2026-12-17\n700 2026-12-17\n500 2026-01-01\n");
+}
+
+// Ten games end at once on a card that takes a quarter of a second to
+// flush each table: every score is kept.
+TEST(ScoreFile, TenGamesAtOnceOnASlowCard) {
+  Scratch scratch;
+  std::string path = scratch.path + "/scores";
+  std::vector<pid_t> children;
+  for (int g = 1; g <= 10; g++) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      records::TextFile::flushing = [] { usleep(250 * 1000); };
+      records::ScoreFile file(path);
+      _exit(file.enter({100 * g, "2026-12-18"}) >= 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(records::ScoreFile(path).read().scores().size(), 10u);
 }
 
 TEST(ScoreFile, TheDesktopsPlace) {
