@@ -2,8 +2,10 @@
 # linked into one object, and the tests' GoogleTest.
 
 # The build's own makers (the controls' code and texts, a layer's wrapped
-# calls) are Python scripts.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# calls) and some tests are Python scripts, all run by one python3, found
+# here once: Debian's own first, before any other on the PATH, as the
+# window test needs its Pillow (python3-pil).
+find_program(BLOBMAZE_PYTHON3 python3 HINTS /usr/bin REQUIRED)
 
 # blobmaze_warnings(TARGET...): the warnings that every part of the game,
 # its layers and its tests are built with, and kept free of.

@@ -1,8 +1,8 @@
 # How a layer's list of the calls it takes over reaches the link.  The
 # list is the layer's WRAP(X); lines (wrap/wrap.h); wraps.py turns them
 # into --wrap options in a file that the link reads, at build time, so
-# that editing the list links again.
-find_program(BLOBMAZE_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+# that editing the list links again.  BLOBMAZE_PYTHON3 is the build's one
+# python3 (cmake/blobmaze.cmake).
 set(wraps_script ${CMAKE_CURRENT_LIST_DIR}/wraps.py)
 
 # wrap_options(OUTPUT FILE ld|driver): a build rule that writes into
