@@ -61,4 +61,12 @@ SDL_Surface *__wrap_IMG_Load(const char *path) {
   return IMG_LoadTyped_RW(source, 1, const_cast<char *>(extension));
 }
 
+// The game's own words for not_regular, which the opens above give as
+// errno where the game's look would have answered it: the same words
+// whichever of its messages says them.
+char *__wrap_strerror(int error) {
+  if (error == not_regular) return const_cast<char *>(filetrouble(error));
+  return __real_strerror(error);
+}
+
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include "wrap/wrap.h"
@@ -54,3 +55,5 @@ WRAP(SDL_GetTicks);
 WRAP(fopen);
 WRAP(IMG_Load);
 WRAP(SDL_RWFromFile);
+// not_regular, given as errno by those, in the game's own words.
+WRAP(strerror);

@@ -1038,7 +1038,11 @@ TEST_F(DataFiles, SwappedAfterTheLookAreRefusedAtOnce) {
       alarm(0);
       if (read.errno_set) {
         EXPECT_EQ(error, swap.error);
-        EXPECT_STREQ(filetrouble(error), filetrouble(regularfile(path.c_str())));
+        // Said as the look says it, by the level's filetrouble and the
+        // picture's strerror alike.
+        const char *looked = filetrouble(regularfile(path.c_str()));
+        EXPECT_STREQ(filetrouble(error), looked);
+        EXPECT_STREQ(strerror(error), looked);
       } else {
         EXPECT_NE(strstr(SDL_GetError(), path.c_str()), nullptr) << SDL_GetError();
       }
