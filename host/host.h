@@ -3,8 +3,11 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include "wrap/wrap.h"
@@ -44,3 +47,13 @@ WRAP(fprintf);
 // The frame's pace: skipped, the clock counted instead, in a timedemo.
 WRAP(SDL_Delay);
 WRAP(SDL_GetTicks);
+// The data files read as they were looked at (datafiles.cpp): each open
+// for reading is the look, without waiting, at a regular file only, so a
+// FIFO or a folder put in a file's place after the game looked at it is
+// refused, never waited on.  The levels' and pictures' fopen, the
+// pictures' IMG_Load and the sounds' SDL_RWFromFile.
+WRAP(fopen);
+WRAP(IMG_Load);
+WRAP(SDL_RWFromFile);
+// not_regular, given as errno by those, in the game's own words.
+WRAP(strerror);

@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include "game.h"
 #include "graphics/graphics.h"
@@ -25,16 +23,8 @@ const char icon_path[] = "gfx/dude.png";
 // again: a file put in its place meanwhile is never read.  Nothing is
 // said of a picture refused: the game says it when it loads the same one.
 SDL_Surface *loadicon() {
-  int fd = records::openregular(icon_path, O_RDONLY);
-  if (fd < 0) return NULL;
-  // A regular file: its reads may wait for the disk.
-  int flags = fcntl(fd, F_GETFL);
-  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  FILE *file = fdopen(fd, "rb");
-  if (file == NULL) {
-    close(fd);
-    return NULL;
-  }
+  FILE *file = records::readregular(icon_path);
+  if (file == NULL) return NULL;
   char why[200];
   if (pngrefusal(file, why, sizeof why) != NULL || fseek(file, 0, SEEK_SET) != 0) {
     fclose(file);

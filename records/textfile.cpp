@@ -93,6 +93,20 @@ int openregular(const std::string &path, int flags, int mode) {
   return -1;
 }
 
+FILE *readregular(const std::string &path) {
+  int fd = openregular(path, O_RDONLY);
+  if (fd < 0) return NULL;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE *file = fdopen(fd, "rb");
+  if (file == NULL) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 int opennew(const std::string &path, std::string *name) {
   static unsigned made;
   for (int tries = 0; tries < 100; tries++) {

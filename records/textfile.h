@@ -17,6 +17,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
 
 #include <functional>
 #include <string>
@@ -33,6 +34,11 @@ bool writeall(int fd, const std::string &text);
 // when it cannot be had (EISDIR for a folder, EINVAL for anything else
 // that is no regular file).
 int openregular(const std::string &path, int flags, int mode = 0);
+
+// The same open, for reading, as a stream whose reads wait for the disk
+// as a regular file's do: the file looked at is the file read, whatever
+// is put in its place meanwhile.  NULL with openregular's errno.
+FILE *readregular(const std::string &path);
 
 // A new file beside path that no other game writes (path.new-PID-N),
 // open for writing; -1 with errno when none can be made.

@@ -3,10 +3,12 @@
 // sound key's taps, pausing, resizing and full screen.
 
 #include <SDL_mixer.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "host/host.h"
 #include "host/scale.h"
 #include "host/signs.h"
@@ -29,6 +32,10 @@ WRAP(SDL_GetTicks);
 // A desktop of the test's choosing: the dummy driver reports none on
 // classic SDL and 1024 x 768 on sdl12-compat.
 WRAP(SDL_GetVideoInfo);
+// The close that ends the game's look at a data file (game/files.cpp,
+// linked here): a test puts something else in the file's place right
+// then, between the look and the read.
+WRAP(close);
 
 namespace {
 int delays;
@@ -54,6 +61,21 @@ void __wrap_SDL_Delay(Uint32 ms) {
   if (atrest) atrest((int)rests.size());
 }
 Uint32 __wrap_SDL_GetTicks(void) { return gameclock.now(); }
+}
+
+namespace {
+std::function<void()> afterclose;  // done once, at the next close
+}
+extern "C" int __wrap_close(int fd) {
+  int result = __real_close(fd);
+  int error = errno;
+  if (afterclose) {
+    std::function<void()> swap = afterclose;
+    afterclose = nullptr;
+    swap();
+  }
+  errno = error;
+  return result;
 }
 
 // The game's state, which the host reads (its sound switch for the sign,
@@ -905,6 +927,131 @@ TEST_F(Window, RestsOnlyWhileTheGameWaits) {
         break;
     }
     EXPECT_EQ(delays - before, steps[i].rests) << "step " << i << " " << steps[i].what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A data file swapped for a FIFO or a folder after the game looked at it
+// and before it reads it, at each of the game's reads: the levels' and the
+// pictures' fopen, the pictures' IMG_Load, the sounds' SDL_RWFromFile.
+// Each open is refused at once as the look would have refused it; an open
+// that waited on the FIFO would be ended by the alarm.
+class DataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/blobmaze-data-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+    path = folder + "/dude.bmp";
+    SDL_Surface *picture = SDL_CreateRGBSurface(0, 4, 3, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(picture);
+  }
+  void TearDown() override {
+    alarm(0);
+    afterclose = nullptr;
+    if (rmdir(path.c_str()) != 0) unlink(path.c_str());
+    unlink((folder + "/written").c_str());
+    rmdir(folder.c_str());
+  }
+  std::string folder, path;
+};
+
+struct Read {
+  const char *what;
+  std::function<bool(const char *path)> opens;  // whether the read got the file
+  bool errno_set;                               // the game reads errno after it
+};
+
+const Read reads[] = {
+    {"level's fopen",
+     [](const char *path) {
+       FILE *f = fopen(path, "r");
+       if (f != nullptr) fclose(f);
+       return f != nullptr;
+     },
+     true},
+    {"picture's fopen",
+     [](const char *path) {
+       FILE *f = fopen(path, "rb");
+       if (f != nullptr) fclose(f);
+       return f != nullptr;
+     },
+     true},
+    {"IMG_Load",
+     [](const char *path) {
+       SDL_Surface *s = IMG_Load(path);
+       SDL_FreeSurface(s);
+       return s != nullptr;
+     },
+     false},
+    {"sound's SDL_RWFromFile",
+     [](const char *path) {
+       SDL_RWops *r = SDL_RWFromFile(path, "rb");
+       if (r != nullptr) SDL_RWclose(r);
+       return r != nullptr;
+     },
+     false},
+};
+
+TEST_F(DataFiles, ReadAsTheyWereLookedAt) {
+  for (const Read &read : reads) {
+    SCOPED_TRACE(read.what);
+    ASSERT_EQ(regularfile(path.c_str()), 0);
+    EXPECT_TRUE(read.opens(path.c_str())) << SDL_GetError();
+  }
+  // Writing is the C library's own.
+  FILE *written = fopen((folder + "/written").c_str(), "w");
+  ASSERT_NE(written, nullptr);
+  fclose(written);
+}
+
+TEST_F(DataFiles, SwappedAfterTheLookAreRefusedAtOnce) {
+  struct Swap {
+    const char *what;
+    int (*make)(const char *path);
+    int error;  // as the game's look says it
+  };
+  const Swap swaps[] = {
+      {"FIFO", [](const char *p) { return mkfifo(p, 0600); }, not_regular},
+      {"folder", [](const char *p) { return mkdir(p, 0700); }, EISDIR},
+  };
+  for (const Swap &swap : swaps) {
+    for (const Read &read : reads) {
+      SCOPED_TRACE(std::string(swap.what) + " at the " + read.what);
+      std::string at = path;
+      afterclose = [&] {
+        if (rmdir(at.c_str()) != 0) unlink(at.c_str());
+        ASSERT_EQ(swap.make(at.c_str()), 0) << strerror(errno);
+      };
+      // Regular when looked at.
+      ASSERT_EQ(regularfile(path.c_str()), 0);
+      ASSERT_FALSE(afterclose);
+      alarm(5);
+      errno = 0;
+      EXPECT_FALSE(read.opens(path.c_str()));
+      int error = errno;
+      alarm(0);
+      if (read.errno_set) {
+        EXPECT_EQ(error, swap.error);
+        // Said as the look says it, by the level's filetrouble and the
+        // picture's strerror alike.
+        const char *looked = filetrouble(regularfile(path.c_str()));
+        EXPECT_STREQ(filetrouble(error), looked);
+        EXPECT_STREQ(strerror(error), looked);
+      } else {
+        EXPECT_NE(strstr(SDL_GetError(), path.c_str()), nullptr) << SDL_GetError();
+      }
+      // A regular file again for the next read.
+      if (rmdir(path.c_str()) != 0) unlink(path.c_str());
+      SDL_Surface *picture = SDL_CreateRGBSurface(0, 4, 3, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+      ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);
+      SDL_FreeSurface(picture);
+    }
   }
 }
 
