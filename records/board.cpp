@@ -33,6 +33,9 @@ const Layout start_layout = {0, 82, 4, 18, 12};
 const Layout over_layout = {80, 128, -1, 82, 9};
 // A card over the whole picture: twelve rows fit the handheld's 128.
 const int card_first_y = 3, card_pitch = 10;
+// A note's strip at the foot of the picture, below the start screen's
+// "Press Space!".
+const int note_height = 14;
 
 Uint32 getpixel(const SDL_Surface *s, int x, int y) {
   int bytes = s->format->BytesPerPixel;
@@ -143,6 +146,12 @@ void Board::drawcard(SDL_Surface *picture, const std::string &card) {
     if (end == std::string::npos) end = card.size();
     text(picture, card.substr(at, end - at), column_x[0], y);
   }
+  if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+}
+
+void Board::drawnote(SDL_Surface *picture, const std::string &note) {
+  if (picture == NULL || !cover(picture, picture->h - note_height, picture->h)) return;
+  text(picture, note, column_x[0], picture->h - note_height + 2);
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 

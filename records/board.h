@@ -34,6 +34,10 @@ class Board {
   // controls.  Does nothing without the game's letters.
   void drawcard(SDL_Surface *picture, const std::string &text);
 
+  // Draws one line on a strip across the foot of the picture, and keeps
+  // what it covered: a word for the player, such as "Settings kept".
+  void drawnote(SDL_Surface *picture, const std::string &text);
+
   // Puts back what the last draw covered.
   void restore(SDL_Surface *picture);
 

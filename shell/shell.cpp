@@ -104,6 +104,10 @@ void Shell::take(const SDL_Event &in, input::Translator &translator) {
       setting(in, translator);
       return;
     }
+    if (!notice_.empty() && (in.type == SDL_KEYDOWN || in.type == SDL_JOYBUTTONDOWN)) {
+      notice_.clear();
+      place_.overchanged();
+    }
     c = translator.translate(in, &out);
   }
   if (feed_.command(c)) place_.pausechanged();
@@ -119,8 +123,14 @@ void Shell::answer(input::Command c, input::Translator &translator) {
   bool startscreen = waiting_ && ded == 0;
   if (c == input::settings_command && startscreen) {
     card_shown_ = false;
+    notice_.clear();
     if (!remap_) remap_.reset(new input::Remap);
-    remap_->open(translator.keys(), translator.pad());
+    Place &place = place_;
+    remap_->open(translator.keys(), translator.pad(), place_.defaultpad(),
+                 [&place](int key) { return place.keyname(key); });
+    std::vector<SDL_Event> out;
+    translator.letgoall(&out);
+    for (const SDL_Event &e : out) feed_.give(e);
     place_.overchanged();
   }
   if (c == input::controls_command && (card_shown_ || startscreen)) {
@@ -131,18 +141,27 @@ void Shell::answer(input::Command c, input::Translator &translator) {
 }
 
 void Shell::setting(const SDL_Event &in, input::Translator &translator) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap_->key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
+  input::Remap::Result r = input::Remap::going;
+  if (in.type == SDL_KEYDOWN) {
+    r = remap_->key(in.key.keysym.sym, in.key.keysym.mod);
+  } else if (in.type == SDL_JOYBUTTONDOWN) {
     r = remap_->padbutton(in.jbutton.button);
-  else
+  } else if (in.type == SDL_JOYHATMOTION) {
+    int d = input::hatdirections(in.jhat.value);
+    if (d & input::dir_up) remap_->move(-1);
+    if (d & input::dir_down) remap_->move(1);
+  } else {
     return;
-  if (r == input::Remap::done) {
+  }
+  if (r == input::Remap::kept) {
     translator.usemaps(remap_->keys(), remap_->pad());
     input::Kept kept = place_.settings();
     kept.keep(remap_->keys(), remap_->pad());
     place_.keepsettings(kept);
+    std::string where = place_.keptwhere();
+    notice_ = "Settings kept" + (where.empty() ? "" : " " + where);
+  } else if (r == input::Remap::left) {
+    notice_ = "Settings closed, nothing changed";
   }
   place_.overchanged();
 }
@@ -153,6 +172,7 @@ void Shell::flip() {
   waiting_ = false;
   showing_.board = false;
   card_shown_ = false;
+  notice_.clear();
   place_.keeper().shown();
 }
 

@@ -14,6 +14,7 @@
 #include "buttons.h"
 #include "input/controlscard.h"
 #include "input/keymap.h"
+#include "input/keynames.h"
 #include "records/board.h"
 #include "shell/shell.h"
 #include "state.h"
@@ -85,6 +86,9 @@ class Page : public shell::Place {
   bool soundleftoff() override { return sound_left_off; }
   input::Kept settings() override { return web::keptsettings(); }
   void keepsettings(const input::Kept &kept) override { web::keepsettings(kept); }
+  std::string keptwhere() override { return "in this browser"; }
+  std::string keyname(int key) override { return input::keyname(key); }
+  input::PadMap defaultpad() override { return input::standardpad(); }
   void begins() override;
   void drainbegins() override;
   void hold(bool held) override;
@@ -136,28 +140,6 @@ input::Command windowcommand(const SDL_Event &in) {
 void showboard();
 void hideboard();
 
-// A key by the browser's number, as the settings screen names it.
-std::string keyname(int key) {
-  if (key > ' ' && key < 127) return std::string(1, (char)toupper(key));
-  switch (key) {
-    case ' ':
-      return "Space";
-    case SDLK_RETURN:
-      return "Enter";
-    case SDLK_ESCAPE:
-      return "Escape";
-    case SDLK_UP:
-      return "Up";
-    case SDLK_DOWN:
-      return "Down";
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_RIGHT:
-      return "Right";
-  }
-  return "";
-}
-
 // The page's focus and visibility are its own; the shell takes the rest.
 // Full screen is the page's own business too: the browser grants it only
 // inside the key's handler (web/page.js).
@@ -204,16 +186,19 @@ void readevents() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!(showing.board || around.cardshown() || around.settingsopen()) || shown == NULL)
-    return;
+  bool over = around.cardshown() || around.settingsopen() || !around.notice().empty();
+  if (!(showing.board || over) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
     if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
     if (around.settingsopen())
-      card.drawcard(shown, around.settingsscreen().card(keyname));
+      card.drawcard(shown, around.settingsscreen().card());
     else if (around.cardshown())
       card.drawcard(shown, controls_card);
+    else if (!around.notice().empty())
+      card.drawnote(shown, around.notice());
     std::vector<uint32_t> seen(pixels, pixels + n);
-    if (around.cardshown() || around.settingsopen()) card.restore(shown);
+    if (around.cardshown() || around.settingsopen() || !around.notice().empty())
+      card.restore(shown);
     if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
@@ -276,7 +261,8 @@ bool Page::ownevent(const SDL_Event &in, input::Command *c) {
 }
 
 void Page::overchanged() {
-  if (around.settingsopen() || around.cardshown() || showing.board)
+  if (around.settingsopen() || around.cardshown() || !around.notice().empty() ||
+      showing.board)
     showboard();
   else
     hideboard();

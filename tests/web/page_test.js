@@ -523,7 +523,7 @@ describe('the web page', () => {
     await context.close();
   });
 
-  it('F2 sets the keys, kept in the browser; Escape leaves them', async () => {
+  it('F2 sets the keys, kept in the browser, and says so', async () => {
     const {page, errors} = await open(browser, shipped);
     const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
     await until(page, () => Module.flipCount >= 1, 'showed the start screen');
@@ -538,18 +538,20 @@ describe('the web page', () => {
     };
     await page.keyboard.press('F2');
     check(await screen(), 'F2 showed no settings screen');
-    await page.keyboard.press('w');
     await page.keyboard.press('Escape');
     await page.waitForTimeout(300);
-    check(await stored() === null, `Escape kept ${JSON.stringify(await stored())}`);
+    check(await stored() === null, `leaving with nothing changed kept ${JSON.stringify(await stored())}`);
     await page.keyboard.press('F2');
     check(await screen(), 'F2 again showed no settings screen');
-    for (const key of ['w', 'a', 's', 'f', 'j', 'x', 'm']) await page.keyboard.press(key);
+    // Start: J in place of its keys; Quit: X besides Escape; then leave.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Backspace', 'j',
+                       'ArrowDown', 'Enter', 'x', 'Escape'])
+      await page.keyboard.press(key);
     await until(page, () => /key start 106/.test(localStorage.getItem('blobmaze.settings')),
                 'kept the keys set');
-    check(/\nkey up 119\nkey left 97\nkey down 115\nkey right 102\nkey start 106\n/.test(
-              await stored()), `the keys kept are ${JSON.stringify(await stored())}`);
-    // The new keys play: J starts, X quits.
+    check(/\nkey start 106\nkey quit 27,120\n/.test(await stored()),
+          `the keys kept are ${JSON.stringify(await stored())}`);
+    // The new keys play: J starts, X quits; Escape still quits.
     await page.keyboard.press('j');
     await until(page, () => Module.flipCount > 3, 'started with J');
     await page.keyboard.press('x');
