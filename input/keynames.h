@@ -1,5 +1,5 @@
 // Each key's name as the settings screen and the cards give it: "Up",
-// "Return", "Keypad Enter", "F2", a letter or sign as it is printed on the
+// "Return", "KP Enter" (the keypad's), "F2", a letter or sign as it is printed on the
 // key.  The same words on the desktop and the web page, whose keyboards
 // number their keys otherwise (SDL 1.2's numbers, the browser's).
 #pragma once

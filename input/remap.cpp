@@ -14,6 +14,9 @@ namespace {
 const HandheldControl *const settings = handheld_controls;
 const size_t count = sizeof handheld_controls / sizeof handheld_controls[0];
 
+// The card's lines are 42 of the layers' letters at most.
+const size_t card_width = 42;
+
 // A pad button among the key numbers: below every key.
 int padsource(int raw) { return -1 - raw; }
 bool ispad(int source) { return source < 0; }
@@ -218,17 +221,26 @@ std::string Remap::card() const {
     }
     line += title(settings[i].name);
     line.resize(8, ' ');
-    std::string names;
-    for (int k : keys_.keys(settings[i].button))
-      names += (names.empty() ? "" : ", ") + named(k);
-    std::vector<int> raws = pad_.raws(settings[i].button);
-    for (size_t r = 0; r < raws.size(); r++)
-      names +=
-          (r == 0 ? (names.empty() ? "pad " : "; pad ") : ",") + std::to_string(raws[r]);
-    text += line + names + "\n";
+    // Its keys, then its pad buttons: as many as fit, and how many more.
+    std::vector<std::string> names;
+    for (int k : keys_.keys(settings[i].button)) names.push_back(named(k));
+    std::string pad;
+    for (int r : pad_.raws(settings[i].button))
+      pad += (pad.empty() ? "pad " : ",") + std::to_string(r);
+    if (!pad.empty()) names.push_back(pad);
+    for (size_t shown = names.size();; shown--) {
+      std::string all = line;
+      for (size_t n = 0; n < shown; n++) all += (n ? ", " : "") + names[n];
+      if (shown < names.size()) all += " +" + std::to_string(names.size() - shown);
+      if (all.size() <= card_width || shown == 0) {
+        line = all;
+        break;
+      }
+    }
+    text += line + "\n";
   }
-  text += "Enter add  Backspace replace\n";
-  text += "Escape or F2: keep and leave\n";
+  text += "Arrows pick, Enter adds, Backspace sets\n";
+  text += "Escape or F2 keeps the keys and leaves\n";
   text += said_ + "\n";
   return text;
 }

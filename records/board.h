@@ -1,6 +1,7 @@
-// The table of best scores over the game's picture, in the game's own
-// letters at half their size, for the start screen and the game-over
-// screen.
+// The table of best scores over the game's picture, for the start screen
+// and the game-over screen, and the layers' cards and notes, in the
+// layers' own letters (records/letters.h): crisp at the handheld's own
+// size, whatever the game's letters are.
 //
 // The layer draws it over the picture it is about to show and puts back
 // what it covered right after, as it does its signs: the game draws every
@@ -25,13 +26,12 @@ enum class Place { start_screen, game_over };
 class Board {
  public:
   // Draws the table over the picture, the score at marked (from 0; -1
-  // for none) marked as new, and keeps what it covered.  Does nothing
-  // without the game's letters.
+  // for none) marked as new, and keeps what it covered.
   void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
 
   // Draws the text over the whole picture, its lines one under another
   // from the top, and keeps what it covered: a card, such as the
-  // controls.  Does nothing without the game's letters.
+  // controls: 42 letters to a line, 12 lines.
   void drawcard(SDL_Surface *picture, const std::string &text);
 
   // Draws one line on a strip across the foot of the picture, and keeps

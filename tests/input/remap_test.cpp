@@ -212,11 +212,26 @@ TEST(Remap, TheCardMarksTheRowAndSaysWhatHappened) {
   r.key(SDLK_RETURN);
   std::string card = r.card();
   EXPECT_NE(card.find("\n  Up    O, Up\n? Left  E, Left\n"), std::string::npos) << card;
-  EXPECT_NE(card.find("\n  Start Return, Space, Keypad Enter; pad 0,7\n"),
-            std::string::npos)
+  EXPECT_NE(card.find("\n  Start Return, Space, KP Enter, pad 0,7\n"), std::string::npos)
       << card;
   EXPECT_NE(card.find("\nPress a key to add; F2: none\n"), std::string::npos) << card;
   EXPECT_FALSE(std::regex_search(card, std::regex("key [0-9]"))) << card;
+  for (size_t at = 0, end; (end = card.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_LE(end - at, 42u) << card.substr(at, end - at);
+}
+
+// However many keys a button has, its line fits the card: those that do
+// not fit are counted.
+TEST(Remap, ALongLineSaysHowManyMore) {
+  input::Remap r;
+  r.open(input::KeyMap(), input::PadMap(), input::PadMap(), input::keyname);
+  for (int k = SDLK_F3; k <= SDLK_F10; k++) {
+    r.key(SDLK_RETURN);
+    r.key(k);
+  }
+  std::string card = r.card();
+  EXPECT_NE(card.find("\n> Up    O, Up, F3, F4, F5, F6, F7, F8 +2\n"), std::string::npos)
+      << card;
 }
 
 }  // namespace

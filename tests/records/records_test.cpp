@@ -23,6 +23,7 @@
 #include "records/board.h"
 #include "records/draws.h"
 #include "records/keeper.h"
+#include "records/letters.h"
 #include "records/recording.h"
 #include "records/scores.h"
 #include "state.h"
@@ -510,32 +511,16 @@ TEST(ScoreFile, TheDesktopsPlace) {
 // ---------------------------------------------------------------------------
 // The board.
 
-// Letters for the board: each a 16 x 20 block whose rows 0..9 are white
-// and the rest black, the colour key.
+// A picture of the handheld's size, every pixel another colour.
 class BoardOnAPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int c = ' '; c <= 'z'; c++) {
-      SDL_Surface *g = SDL_CreateRGBSurface(0, 16, 20, 16, 0xF800, 0x07E0, 0x001F, 0);
-      for (int y = 0; y < 20; y++)
-        for (int x = 0; x < 16; x++)
-          ((Uint16 *)((Uint8 *)g->pixels + y * g->pitch))[x] =
-              y < 10 && c != ' ' ? 0xFFFF : 0;
-      SDL_SetColorKey(g, SDL_SRCCOLORKEY, 0);
-      letters[c] = g;
-    }
     picture = SDL_CreateRGBSurface(0, 256, 128, 16, 0xF800, 0x07E0, 0x001F, 0);
     for (int y = 0; y < 128; y++)
       for (int x = 0; x < 256; x++) pixel(x, y) = (Uint16)(x * 7 + y * 13);
     before.assign((Uint16 *)picture->pixels, (Uint16 *)picture->pixels + 256 * 128);
   }
-  void TearDown() override {
-    for (SDL_Surface *&g : letters) {
-      SDL_FreeSurface(g);
-      g = NULL;
-    }
-    SDL_FreeSurface(picture);
-  }
+  void TearDown() override { SDL_FreeSurface(picture); }
   Uint16 &pixel(int x, int y) {
     return ((Uint16 *)((Uint8 *)picture->pixels + y * picture->pitch))[x];
   }
@@ -570,12 +555,32 @@ TEST_F(BoardOnAPicture, DrawnInItsPlaceAndPutBack) {
   }
 }
 
+// The layers' letters tell apart what the game's halved ones ran
+// together: every letter is its own, and each but the space has ink.
+TEST(Board, EveryLetterIsItsOwn) {
+  struct Font {
+    const char *name;
+    const unsigned char *rows;
+    int h;
+  } fonts[] = {{"card", &records::card_letters[0][0], records::card_h},
+               {"row", &records::row_letters[0][0], records::row_h}};
+  for (const Font &f : fonts) {
+    std::set<std::string> seen;
+    for (int c = ' '; c <= '~'; c++) {
+      std::string rows((const char *)f.rows + (c - ' ') * f.h, (size_t)f.h);
+      EXPECT_TRUE(seen.insert(rows).second) << f.name << " '" << (char)c << "' again";
+      EXPECT_EQ(rows.find_first_not_of('\0') == std::string::npos, c == ' ')
+          << f.name << " '" << (char)c << "'";
+    }
+  }
+}
+
 TEST(Board, Lines) {
   records::Table t;
   t.enter({1234, "2026-12-16"});
   t.enter({56, "2027-01-02"});
   EXPECT_EQ(records::Board::lines(t, 1),
-            (std::vector<std::string>{" 1   1234 12-16", " 2*    56 01-02"}));
+            (std::vector<std::string>{" 1   1234 2026-12-16", " 2*    56 2027-01-02"}));
 }
 
 // ---------------------------------------------------------------------------

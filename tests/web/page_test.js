@@ -305,11 +305,11 @@ function samerows(a, b, top, bottom) {
   return a.subarray(top * 256 * 3, bottom * 256 * 3).equals(b.subarray(top * 256 * 3, bottom * 256 * 3));
 }
 
-// Whether the board has ink in a letter's cell of 8 x 10 pixels: the
-// panel is black where it has none.
+// Whether the board has ink in a letter's cell of its rows' 5 x 8 pixels:
+// the panel is black where it has none.
 function ink(rgb, x, y) {
-  for (let j = y; j < y + 10; j++)
-    for (let i = x; i < x + 8; i++)
+  for (let j = y; j < y + 8; j++)
+    for (let i = x; i < x + 5; i++)
       if (rgb[(j * 256 + i) * 3] || rgb[(j * 256 + i) * 3 + 1] || rgb[(j * 256 + i) * 3 + 2])
         return true;
   return false;
@@ -318,8 +318,8 @@ function ink(rgb, x, y) {
 // Where the board has its rows, and the cell of each row's mark (the
 // third letter of the row; the first column's five rows).
 const board_places = {
-  start: {top: 0, bottom: 82, mark: row => [22, 18 + 12 * row]},
-  over: {top: 80, bottom: 128, mark: row => [22, 82 + 9 * row]},
+  start: {top: 0, bottom: 82, mark: row => [13, 18 + 12 * row]},
+  over: {top: 80, bottom: 128, mark: row => [13, 83 + 9 * row]},
 };
 
 // What the clock of the seed reads, as in the game's tests.
