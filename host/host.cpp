@@ -394,7 +394,8 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   const records::Keeper::Showing &showing = around.showing();
-  if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
+  if (showing.board)
+    board.draw(shadow, showing.table, showing.marked, showing.place, showing.cursor);
   if (around.settingsopen())
     card.drawcard(shadow, around.settingsscreen().card());
   else if (around.cardshown())

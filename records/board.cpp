@@ -22,6 +22,8 @@ struct Font {
 const Font card_font = {card_w, card_h, &card_letters[0][0]};
 const Font row_font = {row_w, row_h, &row_letters[0][0]};
 
+// Where a row's name begins: after the rank, the mark and the points.
+const int name_column = 10;
 // Two columns of five, each half the picture's width.
 const int column_x[2] = {3, 131};
 const int columns = 2, per_column = 5;
@@ -69,13 +71,14 @@ void text(SDL_Surface *onto, const Font &font, const std::string &t, int x, int 
 
 }  // namespace
 
-std::vector<std::string> Board::lines(const Table &table, int marked) {
+std::vector<std::string> Board::lines(const Table &table, int marked, bool naming) {
   std::vector<std::string> out;
   const std::vector<Score> &scores = table.scores();
   for (size_t i = 0; i < scores.size(); i++) {
-    char line[48];
-    snprintf(line, sizeof line, "%2d%c%6d %s", (int)i + 1, (int)i == marked ? '*' : ' ',
-             (int)scores[i].points, scores[i].date.c_str());
+    char line[64];
+    char mark = (int)i != marked ? ' ' : naming ? '>' : '*';
+    snprintf(line, sizeof line, "%2d%c%6d %-3s %s", (int)i + 1, mark,
+             (int)scores[i].points, scores[i].name.c_str(), scores[i].date.c_str());
     out.push_back(line);
   }
   return out;
@@ -120,17 +123,28 @@ void Board::drawnote(SDL_Surface *picture, const std::string &note) {
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 
-void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where) {
+void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where,
+                 int cursor) {
   const Layout &at = where == Place::start_screen ? start_layout : over_layout;
   if (!cover(picture, at.top, at.bottom)) return;
   if (at.title_y >= 0)
     text(picture, card_font,
          table.scores().empty() ? "No best scores yet" : "Best scores", column_x[0],
          at.title_y);
-  std::vector<std::string> l = lines(table, marked);
-  for (size_t i = 0; i < l.size() && i < (size_t)(columns * per_column); i++)
-    text(picture, row_font, l[i], column_x[i / per_column],
-         at.first_y + at.pitch * (int)(i % per_column));
+  std::vector<std::string> l = lines(table, marked, cursor >= 0);
+  for (size_t i = 0; i < l.size() && i < (size_t)(columns * per_column); i++) {
+    int x = column_x[i / per_column], y = at.first_y + at.pitch * (int)(i % per_column);
+    text(picture, row_font, l[i], x, y);
+    if ((int)i == marked && cursor >= 0) {
+      // The letter being set, underlined: the name begins after the
+      // rank, the mark and the points.
+      Uint32 ink = SDL_MapRGB(picture->format, 255, 255, 0);
+      int at_x = x + (name_column + cursor) * row_w;
+      for (int dx = 0; dx < row_w - 1; dx++)
+        if (at_x + dx < picture->w && y + row_h < picture->h)
+          putpixel(picture, at_x + dx, y + row_h, ink);
+    }
+  }
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 

@@ -27,7 +27,10 @@ class Board {
  public:
   // Draws the table over the picture, the score at marked (from 0; -1
   // for none) marked as new, and keeps what it covered.
-  void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
+  // While the player names it, cursor is the name's letter being set,
+  // underlined.
+  void draw(SDL_Surface *picture, const Table &table, int marked, Place where,
+            int cursor = -1);
 
   // Draws the text over the whole picture, its lines one under another
   // from the top, and keeps what it covered: a card, such as the
@@ -42,7 +45,8 @@ class Board {
   void restore(SDL_Surface *picture);
 
   // The lines as drawn, for a look without pixels.
-  static std::vector<std::string> lines(const Table &table, int marked);
+  static std::vector<std::string> lines(const Table &table, int marked,
+                                        bool naming = false);
 
  private:
   SDL_Surface *covered_on_ = NULL;

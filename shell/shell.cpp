@@ -66,10 +66,15 @@ int Shell::poll(SDL_Event *event) {
   place_.readbuttons();
   if (feed_.paused()) holdwhilepaused();
   place_.show();
-  return polled(event, route(event));
+  // The buttons that name a new best are not the game's: the drain goes
+  // on past them.
+  bool got = route(event);
+  while (got && event != NULL && naming(*event)) got = route(event);
+  return polled(event, got);
 }
 
 int Shell::polled(SDL_Event *event, bool got) {
+  if (got && event != NULL && naming(*event)) got = false;
   if (got && event != NULL) {
     place_.gave(*event);
     place_.keeper().gave(*event);
@@ -94,6 +99,21 @@ int Shell::polled(SDL_Event *event, bool got) {
   }
   flipped_ = false;
   return 0;
+}
+
+// While the game-over screen asks the player's name, the game's buttons
+// are the name's: the game sees none of them, and the board shows the
+// name as it grows.
+bool Shell::naming(const SDL_Event &event) {
+  records::Keeper &keeper = place_.keeper();
+  if (!keeper.naming() || !waiting_) return false;
+  if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return false;
+  if (event.type == SDL_JOYBUTTONDOWN) {
+    keeper.name(event.jbutton.button);
+    showing_ = keeper.waits();
+    place_.overchanged();
+  }
+  return true;
 }
 
 void Shell::take(const SDL_Event &in, input::Translator &translator) {

@@ -125,6 +125,10 @@ class Shell {
   // itself: got says whether it gave one, in event.
   int polled(SDL_Event *event, bool got);
 
+  // A new best score's name is asked on the game-over screen with the
+  // game's own buttons (records::Keeper::name), which the game then does
+  // not see; the board shows it as it grows.
+  //
   // SDL_Flip of the game's screen: a new picture, the wait (if any) over.
   void flip();
 
@@ -173,6 +177,7 @@ class Shell {
   void putbacksound();
   void holdwhilepaused();
   bool route(SDL_Event *event);
+  bool naming(const SDL_Event &event);
   void setting(const SDL_Event &in, input::Translator &translator);
   void answer(input::Command c, input::Translator &translator);
 

@@ -189,7 +189,8 @@ void showboard() {
   bool over = around.cardshown() || around.settingsopen() || !around.notice().empty();
   if (!(showing.board || over) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
-    if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
+    if (showing.board)
+      board.draw(shown, showing.table, showing.marked, showing.place, showing.cursor);
     if (around.settingsopen())
       card.drawcard(shown, around.settingsscreen().card());
     else if (around.cardshown())

@@ -474,6 +474,43 @@ TEST_F(Shell, TheSettingsScreenSetsAndKeepsTheKeys) {
   EXPECT_EQ(e.type, SDL_QUIT);
 }
 
+// A new best at game over: the game's buttons name it, and the game sees
+// none of them until the name is given; then they are the game's again.
+TEST_F(Shell, ANewBestIsNamedWithTheGamesButtons) {
+  struct Store : records::ScoreStore {
+    records::Table table;
+    records::Table read() override { return table; }
+    int enter(const records::Score &s) override { return table.enter(s); }
+  } store;
+  place.keeper_.keepscores(&store);
+  score = 120;
+  around.flip();
+  ded = 1, lives = 0;
+  around.flip();
+  drain();
+  drain();
+  ASSERT_TRUE(place.keeper_.naming());
+  EXPECT_EQ(around.showing().cursor, 0);
+  for (int b : {button_up, button_start, button_start, button_up}) {
+    around.feed().give(button(true, b));
+    around.feed().give(button(false, b));
+    EXPECT_TRUE(drain().empty()) << b;
+    drain();
+  }
+  EXPECT_EQ(around.showing().cursor, 2);
+  EXPECT_EQ(around.showing().table.scores()[0].name, "BBC");
+  around.feed().give(button(true, button_start));
+  drain();
+  EXPECT_FALSE(place.keeper_.naming());
+  ASSERT_EQ(store.table.scores().size(), 1u);
+  EXPECT_EQ(store.table.scores()[0].name, "BBC");
+  EXPECT_EQ(store.table.scores()[0].points, 120);
+  around.feed().give(button(false, button_start));
+  around.feed().give(button(true, button_start));
+  EXPECT_EQ(drain(), std::vector<std::string>({"-8", "+8"}));
+  place.keeper_.keepscores(nullptr);
+}
+
 // Leaving with nothing changed keeps nothing, and says that too.
 TEST_F(Shell, TheSettingsScreenLeftAsItWasKeepsNothing) {
   input::Translator translator;
