@@ -399,7 +399,9 @@ int present() {
   if (around.settingsopen())
     card.drawcard(shadow, around.settingsscreen().card());
   else if (around.cardshown())
-    card.drawcard(shadow, controls_card);
+    card.drawcard(shadow,
+                  input::controlscard(controls_card, translator().keys(),
+                                      [](int key) { return desktop.keyname(key); }));
   else if (!around.notice().empty())
     card.drawnote(shadow, around.notice());
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,

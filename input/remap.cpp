@@ -211,6 +211,43 @@ Remap::Result Remap::set(int source, int mod) {
   return going;
 }
 
+namespace {
+
+// A line of the card: its name, and as many of the names as fit, with how
+// many more.
+std::string fitted(std::string line, const std::vector<std::string> &names) {
+  for (size_t shown = names.size();; shown--) {
+    std::string all = line;
+    for (size_t n = 0; n < shown; n++) all += (n ? ", " : "") + names[n];
+    if (shown < names.size()) all += " +" + std::to_string(names.size() - shown);
+    if (all.size() <= card_width || shown == 0) return all;
+  }
+}
+
+}  // namespace
+
+std::string controlscard(const char *card, const KeyMap &keys,
+                         const Remap::KeyName &keyname) {
+  std::string text, all = card;
+  for (size_t at = 0, end; at < all.size(); at = end + 1) {
+    end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(at, end - at);
+    std::string word = line.substr(0, line.find(' '));
+    for (size_t i = 0; i < count; i++) {
+      if (word != settings[i].name) continue;
+      std::vector<std::string> names;
+      for (int k : keys.keys(settings[i].button)) {
+        std::string name = keyname(k);
+        names.push_back(name.empty() ? "key " + std::to_string(k) : name);
+      }
+      line = fitted(line.substr(0, 18), names);
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
 std::string Remap::card() const {
   std::string text = "Settings: keys and pad buttons\n";
   for (size_t i = 0; i < rows(); i++) {
@@ -228,16 +265,7 @@ std::string Remap::card() const {
     for (int r : pad_.raws(settings[i].button))
       pad += (pad.empty() ? "pad " : ",") + std::to_string(r);
     if (!pad.empty()) names.push_back(pad);
-    for (size_t shown = names.size();; shown--) {
-      std::string all = line;
-      for (size_t n = 0; n < shown; n++) all += (n ? ", " : "") + names[n];
-      if (shown < names.size()) all += " +" + std::to_string(names.size() - shown);
-      if (all.size() <= card_width || shown == 0) {
-        line = all;
-        break;
-      }
-    }
-    text += line + "\n";
+    text += fitted(line, names) + "\n";
   }
   text += "Arrows pick, Enter adds, Backspace sets\n";
   text += "Escape or F2 keeps the keys and leaves\n";

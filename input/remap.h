@@ -72,4 +72,10 @@ class Remap {
   PadMap pad_, defaults_;
 };
 
+// The card of the controls (F1), as the table of controls gives it
+// (card, input/controlscard.h), with the keys in use for each of the
+// handheld's buttons in place of the defaults.
+std::string controlscard(const char *card, const KeyMap &keys,
+                         const Remap::KeyName &keyname);
+
 }  // namespace input

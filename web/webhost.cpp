@@ -194,7 +194,8 @@ void showboard() {
     if (around.settingsopen())
       card.drawcard(shown, around.settingsscreen().card());
     else if (around.cardshown())
-      card.drawcard(shown, controls_card);
+      card.drawcard(
+          shown, input::controlscard(controls_card, translator.keys(), input::keyname));
     else if (!around.notice().empty())
       card.drawnote(shown, around.notice());
     std::vector<uint32_t> seen(pixels, pixels + n);

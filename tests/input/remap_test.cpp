@@ -220,6 +220,22 @@ TEST(Remap, TheCardMarksTheRowAndSaysWhatHappened) {
     EXPECT_LE(end - at, 42u) << card.substr(at, end - at);
 }
 
+// The card of the controls follows the keys in use; the commands' lines
+// stay as the table gives them.
+TEST(Remap, TheControlsCardNamesTheKeysInUse) {
+  input::KeyMap keys;
+  keys.assign(button_start, {SDLK_j});
+  keys.assign(button_up, {SDLK_w, SDLK_UP});
+  std::string card = input::controlscard(
+      "Controls          keyboard\nup                Up arrow or O\nstart             "
+      "Space or "
+      "Enter\npause             P\n",
+      keys, input::keyname);
+  EXPECT_EQ(card,
+            "Controls          keyboard\nup                W, Up\nstart             J\n"
+            "pause             P\n");
+}
+
 // However many keys a button has, its line fits the card: those that do
 // not fit are counted.
 TEST(Remap, ALongLineSaysHowManyMore) {
