@@ -243,6 +243,12 @@
   // browser's.  Keys still held when the page loses the focus are let go.
   function passkey(event) {
     if (!playing) return;
+    // Enter and Space on the page's own links, buttons and file chooser
+    // are theirs: they download, open and press, and the game never sees
+    // them.
+    if ((event.key === 'Enter' || event.key === ' ') && event.target.closest &&
+        event.target.closest('a[href], button, input, select, textarea, summary'))
+      return;
     if (event.type === 'keydown' && event.altKey && event.key === 'Enter' &&
         !event.ctrlKey && !event.metaKey) {
       event.preventDefault();

@@ -559,6 +559,30 @@ describe('the web page', () => {
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
+  it('by keyboard alone: the page\'s own controls keep Enter and Space, the status is announced',
+     async () => {
+    const {page, errors} = await open(browser, shipped);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    check(await page.evaluate(() => document.getElementById('status').getAttribute('aria-live')) ===
+              'polite', 'the status line is no live region');
+    const flips = () => page.evaluate(() => Module.flipCount);
+    await page.waitForTimeout(300);
+    const before = await flips();
+    // Space on the file chooser opens it, and does not start the game.
+    await page.focus('#watch');
+    const chooser = page.waitForEvent('filechooser', {timeout: 5000});
+    await page.keyboard.press('Space');
+    await chooser;
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(500);
+    check(await flips() === before, 'Space or Enter on "Watch a recording" started the game');
+    // Anywhere else Space is the game's.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Space');
+    await until(page, n => Module.flipCount > n + 2, 'started with Space', before);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
   it('a pad plugged in plays, in the browser\'s standard layout', async () => {
     // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
     // and pulls out.
@@ -1001,10 +1025,23 @@ describe('the web page', () => {
       check(board !== null, `no board after "Game Over!" with ${c.name}`);
       check(samerows(board, canvas, 0, over.top) && !samerows(board, canvas, over.top, 128),
             `the board after "Game Over!" is not below it with ${c.name}`);
+      // A new best asks its name first, and is kept once named: B (up
+      // from A), then Space on each letter.
+      const unnamed = await page.evaluate(() => localStorage.getItem('blobmaze.scores'));
+      const rows = unnamed ? unnamed.split('\n').slice(1).filter(l => l) : [];
+      check(rows.length === c.before.length,
+            `the score was kept before it was named with ${c.name}: ${JSON.stringify(unnamed)}`);
+      for (const key of ['ArrowUp', 'Space', 'Space', 'Space']) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(100);
+      }
+      await until(page, stored => localStorage.getItem('blobmaze.scores') !== stored,
+                  `kept the named score with ${c.name}`, unnamed);
+      board = await boardpixels(page);
       const table = (await storedscores(page) || '').split('\n');
       const entered = table[1 + c.rank] || '';
-      // The day of the game's own clock, the test's.
-      check(/^\d+ /.test(entered) && entered.endsWith(` ${today(new Date(test_time * 1000))}`),
+      // The day of the game's own clock, the test's, and the name.
+      check(/^\d+ /.test(entered) && entered.endsWith(` ${today(new Date(test_time * 1000))} BBB`),
             `the table after "Game Over!" with ${c.name} is ${JSON.stringify(table)}`);
       const want = ['blobmaze scores 1'].concat(c.before);
       want.splice(1 + c.rank, 0, entered);
