@@ -291,8 +291,22 @@
   // The buttons under the picture, for a touch screen: each holds the key
   // it names while it is touched.
   var held = [];
+  // The browser's number of the key the emulation numbers sdl.
+  function domkey(sdl) {
+    if (sdl >= 97 && sdl <= 122) return sdl - 32;
+    for (var k in SDL.keyCodes)
+      if (SDL.keyCodes[k] === sdl) return Number(k);
+    return sdl;
+  }
+  // A button presses the key in use for its control (the settings screen
+  // may have put another in place of the one it names), and lets go of
+  // the same.
   function padkey(button, down) {
-    var code = Number(button.dataset.key);
+    if (down) {
+      var named = SDL.lookupKeyCodeForEvent({keyCode: Number(button.dataset.key)});
+      button.dataset.pressed = domkey(Module._webtouchkey(named));
+    }
+    var code = Number(button.dataset.pressed);
     SDL.events.push({type: down ? 'keydown' : 'keyup', keyCode: code});
     button.classList.toggle('held', down);
     if (down) held.push(button);

@@ -377,6 +377,15 @@ void __wrap_Mix_CloseAudio(void) {
   __real_Mix_CloseAudio();
 }
 
+// The key a touch button presses: the one it names while that stands for
+// its control, else the first of the keys the player set for it.
+EMSCRIPTEN_KEEPALIVE int webtouchkey(int key) {
+  int button = input::keybutton((SDLKey)key);
+  if (button == input::no_button || translator.keys().button(key) == button) return key;
+  std::vector<int> keys = translator.keys().keys(button);
+  return keys.empty() ? key : keys[0];
+}
+
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
   // The keys of the handheld's buttons and of every command are the
   // game's, but for full screen: F11 stays the browser's own, and

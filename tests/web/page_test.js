@@ -523,7 +523,7 @@ describe('the web page', () => {
     await context.close();
   });
 
-  it('F2 sets the keys, kept in the browser, and says so', async () => {
+  it('F2 sets the keys, kept in the browser, and says so; the touch buttons follow', async () => {
     const {page, errors} = await open(browser, shipped);
     const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
     await until(page, () => Module.flipCount >= 1, 'showed the start screen');
@@ -551,9 +551,13 @@ describe('the web page', () => {
                 'kept the keys set');
     check(/\nkey start 106\nkey quit 27,120\n/.test(await stored()),
           `the keys kept are ${JSON.stringify(await stored())}`);
-    // The new keys play: J starts, X quits; Escape still quits.
-    await page.keyboard.press('j');
-    await until(page, () => Module.flipCount > 3, 'started with J');
+    // The new keys play: the touch Start button presses J, which starts;
+    // X quits.
+    const flipped = await page.evaluate(() => Module.flipCount);
+    // (The buttons shown here as on a phone.)
+    await page.evaluate(() => { document.getElementById('pad').style.display = 'flex'; });
+    await page.click('#pad [data-key="32"]');
+    await until(page, n => Module.flipCount > n + 3, 'started with the touch Start button', flipped);
     await page.keyboard.press('x');
     await thanked(page);
     check(errors.length === 0, `errors on the page: ${errors}`);
