@@ -59,7 +59,7 @@ size_t Remap::rows() { return count + 1; }
 void Remap::open(const KeyMap &keys, const PadMap &pad, const PadMap &defaults,
                  const KeyName &keyname) {
   keys_ = keys;
-  pad_ = pad;
+  pad_ = opened_ = pad;
   defaults_ = defaults;
   keyname_ = keyname;
   at_ = 0;
@@ -145,10 +145,10 @@ Remap::Result Remap::key(int key, int mod) {
 
 Remap::Result Remap::padbutton(int raw) {
   if (!open_) return left;
-  int handheld = pad_.button(raw);
   if (!listening()) {
-    // The pad's start adds, its quit leaves, its up and down pick.
-    switch (handheld) {
+    // The pad's start adds, its quit leaves, its up and down pick: the
+    // buttons they were as the screen opened, whatever has moved since.
+    switch (opened_.button(raw)) {
       case button_start:
         return choose(SDLK_RETURN);
       case button_quit:
@@ -160,7 +160,7 @@ Remap::Result Remap::padbutton(int raw) {
     }
     return going;
   }
-  Command c = padcommand(handheld);
+  Command c = padcommand(pad_.button(raw));
   if (c != no_command) {
     said_ = named(padsource(raw)) + " " + commandwords(c) + ": not taken";
     pending_ = -1;

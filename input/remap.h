@@ -69,7 +69,7 @@ class Remap {
   std::string said_;
   KeyName keyname_;
   KeyMap keys_;
-  PadMap pad_, defaults_;
+  PadMap pad_, defaults_, opened_;
 };
 
 // The card of the controls (F1), as the table of controls gives it
