@@ -82,6 +82,14 @@
     boardcanvas.hidden = false;
   };
   Module.hideBoard = function () { boardcanvas.hidden = true; };
+  // The table of controls names the keys in use: the row of the handheld's
+  // button row (from 0, the table's order) says text, or what it said at
+  // first when text is empty (the keys are the defaults).
+  Module.showKeys = function (row, text) {
+    var cell = document.querySelectorAll('#controls tr')[1 + row].cells[1];
+    if (cell.dataset.first === undefined) cell.dataset.first = cell.textContent;
+    cell.textContent = text || cell.dataset.first;
+  };
 
   // ---- Recordings --------------------------------------------------------
 

@@ -76,6 +76,8 @@ void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
   }
 }
 
+void showkeys();
+
 // The page as a place the game plays: what the shell around the game
 // (shell/shell.h) asks of it.  The browser has its turn in every rest.
 class Page : public shell::Place {
@@ -85,7 +87,10 @@ class Page : public shell::Place {
   records::Keeper &keeper() override { return web::keeper(); }
   bool soundleftoff() override { return sound_left_off; }
   input::Kept settings() override { return web::keptsettings(); }
-  void keepsettings(const input::Kept &kept) override { web::keepsettings(kept); }
+  void keepsettings(const input::Kept &kept) override {
+    web::keepsettings(kept);
+    showkeys();
+  }
   std::string keptwhere() override { return "in this browser"; }
   std::string keyname(int key) override { return input::keyname(key); }
   input::PadMap defaultpad() override { return input::standardpad(); }
@@ -120,6 +125,8 @@ EM_JS(void, pagecursor, (int shown),
 EM_JS(void, pageboard, (const uint32_t *pixels, int w, int h),
       { Module.showBoard(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h); });
 EM_JS(void, pagenoboard, (), { Module.hideBoard(); });
+EM_JS(void, pagekeys, (int row, const char *keys),
+      { Module.showKeys(row, UTF8ToString(keys)); });
 
 namespace {
 
@@ -208,6 +215,23 @@ void showboard() {
   board_shown = true;
 }
 
+// The page's table of controls names the keys in use where the player
+// has set others than the defaults.
+void showkeys() {
+  input::KeyMap defaults;
+  int row = 0;
+  for (const input::HandheldControl &h : input::handheld_controls) {
+    std::vector<int> keys = translator.keys().keys(h.button);
+    std::string names;
+    if (keys != defaults.keys(h.button))
+      for (int k : keys) {
+        std::string name = input::keyname(k);
+        names += (names.empty() ? "" : ", ") + (name.empty() ? "a key" : name);
+      }
+    pagekeys(row++, names.c_str());
+  }
+}
+
 void hideboard() {
   if (!board_shown) return;
   board_shown = false;
@@ -237,6 +261,7 @@ void Page::begins() {
       input::padmapfrom([&kept](const char *name) { return kept.padsetting(name); },
                         &complaints, input::standardpad());
   translator.usemaps(kept.keymap(), pad);
+  showkeys();
 }
 
 void Page::drainbegins() { showsound(); }

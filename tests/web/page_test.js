@@ -551,6 +551,11 @@ describe('the web page', () => {
                 'kept the keys set');
     check(/\nkey start 106\nkey quit 27,120\n/.test(await stored()),
           `the keys kept are ${JSON.stringify(await stored())}`);
+    // The page's table names them.
+    const keyscell = row => page.evaluate(r => document.querySelectorAll('#controls tr')[r].cells[1].textContent, row);
+    check(await keyscell(5) === 'J' && await keyscell(6) === 'Escape, X' &&
+              await keyscell(1) === 'Up arrow or O',
+          `the table of controls says ${await keyscell(5)}, ${await keyscell(6)}, ${await keyscell(1)}`);
     // The new keys play: the touch Start button presses J, which starts;
     // X quits.
     const flipped = await page.evaluate(() => Module.flipCount);
