@@ -496,15 +496,20 @@ describe('the web page', () => {
       return response.json();
     });
     check(manifest.name === 'blobmaze' && manifest.display === 'standalone' &&
-              manifest.icons.some(i => i.sizes === '256x256'),
+              manifest.id === './' &&
+              ['256x256', '192x192', '512x512'].every(size => manifest.icons.some(
+                  i => i.sizes === size && !i.purpose)) &&
+              manifest.icons.some(i => i.purpose === 'maskable'),
           `the manifest is ${JSON.stringify(manifest)}`);
     for (const icon of manifest.icons) {
       const served = Buffer.from(await page.evaluate(async src => {
         const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
         return btoa(String.fromCharCode(...bytes));
       }, icon.src), 'base64');
-      const installed = fs.readFileSync(path.join(top, 'dist', 'icons', icon.sizes, 'apps',
-                                                  'blobmaze.png'));
+      // The desktop's sizes are the desktop's icons; the phones' the page's own.
+      const desktop = path.join(top, 'dist', 'icons', icon.sizes, 'apps', 'blobmaze.png');
+      const installed = fs.readFileSync(
+          fs.existsSync(desktop) && !icon.purpose ? desktop : path.join(top, 'web', icon.src));
       check(served.equals(installed), `the page's icon ${icon.src} is not the desktop's`);
     }
     await page.evaluate(() => navigator.serviceWorker.ready);
