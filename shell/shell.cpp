@@ -146,7 +146,9 @@ void Shell::answer(input::Command c, input::Translator &translator) {
     notice_.clear();
     if (!remap_) remap_.reset(new input::Remap);
     Place &place = place_;
-    remap_->open(translator.keys(), translator.pad(), place_.defaultpad(),
+    const input::PadMap *defaults = place_.defaultpad();
+    remap_->open(translator.keys(), translator.pad(),
+                 defaults ? *defaults : input::PadMap(),
                  [&place](int key) { return place.keyname(key); });
     std::vector<SDL_Event> out;
     translator.letgoall(&out);

@@ -64,8 +64,9 @@ class Place {
     return "";
   }
   // The pad buttons that the settings screen's "Back to the defaults"
-  // gives back.
-  virtual input::PadMap defaultpad() { return input::PadMap(); }
+  // gives back; NULL for the usual desktop pad's.  (A pointer: the
+  // handheld, which has no settings screen, links none of the maps' code.)
+  virtual const input::PadMap *defaultpad() { return NULL; }
 
   // The shell's steps, where a place may do its own part; nothing unless
   // it says.

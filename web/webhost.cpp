@@ -93,7 +93,10 @@ class Page : public shell::Place {
   }
   std::string keptwhere() override { return "in this browser"; }
   std::string keyname(int key) override { return input::keyname(key); }
-  input::PadMap defaultpad() override { return input::standardpad(); }
+  const input::PadMap *defaultpad() override {
+    static const input::PadMap standard = input::standardpad();
+    return &standard;
+  }
   void begins() override;
   void drainbegins() override;
   void hold(bool held) override;
