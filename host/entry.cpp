@@ -103,8 +103,8 @@ int showscores(ScoresOnDisk *store) {
     int rank = 1;
     for (const records::Score &s : table.scores()) {
       char line[64];
-      snprintf(line, sizeof line, "%3d  %8d  %s\n", rank++, (int)s.points,
-               s.date.c_str());
+      snprintf(line, sizeof line, "%3d  %8d  %s%s%s\n", rank++, (int)s.points,
+               s.date.c_str(), s.name.empty() ? "" : "  ", s.name.c_str());
       text += line;
     }
   }

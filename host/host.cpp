@@ -31,6 +31,7 @@
 #include "input/controlscard.h"
 #include "input/feed.h"
 #include "input/keymap.h"
+#include "input/keynames.h"
 #include "input/settings.h"
 #include "records/board.h"
 #include "records/picturename.h"
@@ -96,6 +97,11 @@ class Desktop : public shell::Place {
   bool soundleftoff() override { return kept.sound == 0; }
   input::Kept settings() override { return began; }
   void keepsettings(const input::Kept &now) override;
+  std::string keptwhere() override { return kept_path.empty() ? "" : "for the next run"; }
+  std::string keyname(int key) override {
+    std::string name = input::keyname(key);
+    return name.empty() ? SDL_GetKeyName((SDLKey)key) : name;
+  }
   void drainbegins() override;
   void show() override;
   void hold(bool held) override;
@@ -408,17 +414,22 @@ int present() {
   // The board goes over the picture only as it is shown: the game finds
   // its screen as it left it.
   const records::Keeper::Showing &showing = around.showing();
-  if (showing.board) board.draw(shadow, showing.table, showing.marked, showing.place);
+  if (showing.board)
+    board.draw(shadow, showing.table, showing.marked, showing.place, showing.cursor);
   if (around.settingsopen())
-    card.drawcard(shadow, around.settingsscreen().card(
-                              [](int key) { return SDL_GetKeyName((SDLKey)key); }));
+    card.drawcard(shadow, around.settingsscreen().card());
   else if (around.cardshown())
-    card.drawcard(shadow, controls_card);
+    card.drawcard(shadow,
+                  input::controlscard(controls_card, translator().keys(),
+                                      [](int key) { return desktop.keyname(key); }));
+  else if (!around.notice().empty())
+    card.drawnote(shadow, around.notice());
   host::scalepixels((Uint8 *)shadow->pixels + sy * shadow->pitch + sx * bytes,
                     shadow->pitch, w, h, bytes,
                     (Uint8 *)window->pixels + dy * window->pitch + dx * bytes,
                     window->pitch, at.factor);
-  if (around.cardshown() || around.settingsopen()) card.restore(shadow);
+  if (around.cardshown() || around.settingsopen() || !around.notice().empty())
+    card.restore(shadow);
   if (showing.board) board.restore(shadow);
   if (SDL_MUSTLOCK(shadow)) SDL_UnlockSurface(shadow);
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);

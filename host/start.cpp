@@ -53,7 +53,10 @@ Environment:
 A setting that does not read is named in one line and left as it was.
 
 The best scores are kept in $XDG_DATA_HOME/blobmaze/scores
-(~/.local/share/blobmaze/scores when XDG_DATA_HOME is unset).
+(~/.local/share/blobmaze/scores when XDG_DATA_HOME is unset).  The keys and
+pad buttons set on the settings screen (F2), in place of those above, are
+kept with the sound switch and the window in $XDG_CONFIG_HOME/blobmaze/settings
+(~/.config/blobmaze/settings when XDG_CONFIG_HOME is unset).
 
 The game reads its levels/, gfx/ and sounds/ from the working folder, or
 else from the first of these that has them:

@@ -211,6 +211,12 @@ void Translator::letgo(int source, std::vector<SDL_Event> *out) {
   if (--holders_[button] == 0) out->push_back(buttonevent(button, false));
 }
 
+void Translator::letgoall(std::vector<SDL_Event> *out) {
+  while (!held_.empty()) letgo(held_.begin()->first, out);
+  hats_.clear();
+  stick_ = 0;
+}
+
 void Translator::directions(int base, int before, int after,
                             std::vector<SDL_Event> *out) {
   // Let go first, so that a move from one direction to the next never

@@ -137,6 +137,10 @@ class Translator {
   // Returns what the layer is to do itself; such keys and buttons never
   // reach the game.
   Command translate(const SDL_Event &in, std::vector<SDL_Event> *out);
+  // Lets go of every button held, as when the settings screen takes the
+  // keys and pad from the game: their releases will never come through
+  // here.
+  void letgoall(std::vector<SDL_Event> *out);
 
  private:
   // Each key, pad button and direction of a hat or stick is a source that

@@ -30,8 +30,9 @@ import sys
 
 COLUMNS = ["name", "button", "control", "keyboard", "gamepad", "touch", "keys", "pad", "webpad"]
 
-# The card is drawn in the game's letters, 35 of them to a line.
-CARD_WIDTH = 35
+# The card is drawn in the layers' letters (records/letters.h), 42 of them
+# to a line.
+CARD_WIDTH = 42
 # SDL 1.2 numbers a joystick's buttons in a byte; the settings read below
 # this.
 PAD_BUTTONS = 256

@@ -5,20 +5,27 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "records/glyphs.h"
+#include "records/letters.h"
 #include "records/pixels.h"
-#include "state.h"
 
 namespace records {
 
 namespace {
 
-// The game's letters (records/glyphs.h), drawn here from every other row
-// and column, at half their size and half as far apart, and with the
-// game's own alpha.
-const int letter_w = glyph_w / 2, letter_h = glyph_h / 2, advance = glyph_advance / 2;
-// Two columns of five.
-const int column_x[2] = {8, 136};
+// The layers' own letters (records/letters.h), white on the black panel:
+// the cards' and the titles' six pixels wide, the board's rows' five, so
+// that a row with its year fits a half of the picture's width.
+struct Font {
+  int w, h;
+  const unsigned char *rows;  // h bytes a letter, from ' '
+};
+const Font card_font = {card_w, card_h, &card_letters[0][0]};
+const Font row_font = {row_w, row_h, &row_letters[0][0]};
+
+// Where a row's name begins: after the rank, the mark and the points.
+const int name_column = 10;
+// Two columns of five, each half the picture's width.
+const int column_x[2] = {3, 131};
 const int columns = 2, per_column = 5;
 
 // Where each place puts its rows: the start screen has a title and room
@@ -29,85 +36,49 @@ struct Layout {
   int title_y;      // -1 for no title
   int first_y, pitch;
 };
-const Layout start_layout = {0, 82, 4, 18, 12};
-const Layout over_layout = {80, 128, -1, 82, 9};
+const Layout start_layout = {0, 82, 3, 18, 12};
+const Layout over_layout = {80, 128, -1, 83, 9};
 // A card over the whole picture: twelve rows fit the handheld's 128.
-const int card_first_y = 3, card_pitch = 10;
-
-Uint32 getpixel(const SDL_Surface *s, int x, int y) {
-  int bytes = s->format->BytesPerPixel;
-  return readpixel((const Uint8 *)s->pixels + y * s->pitch + x * bytes, bytes);
-}
+const int card_x = 2, card_first_y = 3, card_pitch = 10;
+// A note's strip at the foot of the picture, below the start screen's
+// "Press Space!".
+const int note_height = card_h + 3;
 
 void putpixel(SDL_Surface *s, int x, int y, Uint32 pixel) {
   int bytes = s->format->BytesPerPixel;
   writepixel((Uint8 *)s->pixels + y * s->pitch + x * bytes, bytes, pixel);
 }
 
-#if SDL_VERSION_ATLEAST(1, 3, 0)
-// The web page's SDL keeps no colour key in the format: its layer makes the
-// key's pixels of a letter see-through instead.
-bool ink(const SDL_Surface *g, Uint32 pixel) {
-  Uint8 r, gr, b, a;
-  SDL_GetRGBA(pixel, g->format, &r, &gr, &b, &a);
-  return a != 0;
-}
-#else
-bool ink(const SDL_Surface *g, Uint32 pixel) {
-  return pixel != ((g->flags & SDL_SRCCOLORKEY) ? g->format->colorkey : 0);
-}
-#endif
-
-// Draws one letter with its top left corner at (x, y): a pixel of it is ink
-// where any of the four of the game's letter it stands for is, in the
-// brightest of their colours.
-void letter(SDL_Surface *onto, unsigned char c, int x, int y) {
-  if (c >= 200 || letters[c] == NULL) return;
-  SDL_Surface *g = letters[c];
-  if (SDL_MUSTLOCK(g) && SDL_LockSurface(g) < 0) return;
-  for (int gy = 0; gy < letter_h; gy++) {
-    for (int gx = 0; gx < letter_w; gx++) {
+// Draws one letter with its top left corner at (x, y); what is off the
+// picture is left out.
+void letter(SDL_Surface *onto, const Font &font, unsigned char c, int x, int y,
+            Uint32 ink) {
+  if (c < ' ' || c > '~') c = '?';
+  const unsigned char *rows = font.rows + (c - ' ') * font.h;
+  for (int gy = 0; gy < font.h; gy++)
+    for (int gx = 0; gx < font.w; gx++) {
       int tx = x + gx, ty = y + gy;
-      if (tx < 0 || ty < 0 || tx >= onto->w || ty >= onto->h) continue;
-      int best = -1;
-      Uint8 r = 0, gr = 0, b = 0;
-      for (int d = 0; d < 4; d++) {
-        int sx = 2 * gx + (d & 1), sy = 2 * gy + (d >> 1);
-        if (sx >= g->w || sy >= g->h) continue;
-        Uint32 p = getpixel(g, sx, sy);
-        if (!ink(g, p)) continue;
-        Uint8 pr, pg, pb;
-        SDL_GetRGB(p, g->format, &pr, &pg, &pb);
-        if (pr + pg + pb > best) best = pr + pg + pb, r = pr, gr = pg, b = pb;
-      }
-      if (best < 0) continue;
-      Uint8 dr, dg, db;
-      SDL_GetRGB(getpixel(onto, tx, ty), onto->format, &dr, &dg, &db);
-      auto blend = [](int over, int under) {
-        return (Uint8)((over * glyph_alpha + under * (255 - glyph_alpha)) / 255);
-      };
-      putpixel(onto, tx, ty,
-               SDL_MapRGB(onto->format, blend(r, dr), blend(gr, dg), blend(b, db)));
+      if ((rows[gy] & (0x80 >> gx)) && tx >= 0 && ty >= 0 && tx < onto->w && ty < onto->h)
+        putpixel(onto, tx, ty, ink);
     }
-  }
-  if (SDL_MUSTLOCK(g)) SDL_UnlockSurface(g);
 }
 
-void text(SDL_Surface *onto, const std::string &t, int x, int y) {
+void text(SDL_Surface *onto, const Font &font, const std::string &t, int x, int y) {
+  Uint32 ink = SDL_MapRGB(onto->format, 255, 255, 255);
   for (size_t i = 0; i < t.size(); i++)
-    letter(onto, (unsigned char)t[i], x + advance * (int)i, y);
+    letter(onto, font, (unsigned char)t[i], x + font.w * (int)i, y, ink);
 }
 
 }  // namespace
 
-std::vector<std::string> Board::lines(const Table &table, int marked) {
+std::vector<std::string> Board::lines(const Table &table, int marked, bool naming) {
   std::vector<std::string> out;
   const std::vector<Score> &scores = table.scores();
   for (size_t i = 0; i < scores.size(); i++) {
-    char line[32];
-    // The month and the day: the year is in the file.
-    snprintf(line, sizeof line, "%2d%c%6d %s", (int)i + 1, (int)i == marked ? '*' : ' ',
-             (int)scores[i].points, scores[i].date.substr(5).c_str());
+    char line[64];
+    char mark = (int)i != marked ? ' ' : naming ? '>' : '*';
+    snprintf(line, sizeof line, "%2d%c%6d %-3s %s", (int)i + 1, mark,
+             (int)scores[i].points, scores[i].name.c_str(), scores[i].date.c_str());
     out.push_back(line);
   }
   return out;
@@ -115,7 +86,7 @@ std::vector<std::string> Board::lines(const Table &table, int marked) {
 
 bool Board::cover(SDL_Surface *picture, int top, int bottom) {
   restore(picture);
-  if (picture == NULL || letters[(unsigned char)'0'] == NULL) return false;
+  if (picture == NULL) return false;
   if (bottom > picture->h) bottom = picture->h;
   if (bottom <= top) return false;
   if (SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) < 0) return false;
@@ -141,21 +112,39 @@ void Board::drawcard(SDL_Surface *picture, const std::string &card) {
        at = end + 1, y += card_pitch) {
     end = card.find('\n', at);
     if (end == std::string::npos) end = card.size();
-    text(picture, card.substr(at, end - at), column_x[0], y);
+    text(picture, card_font, card.substr(at, end - at), card_x, y);
   }
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 
-void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where) {
+void Board::drawnote(SDL_Surface *picture, const std::string &note) {
+  if (picture == NULL || !cover(picture, picture->h - note_height, picture->h)) return;
+  text(picture, card_font, note, card_x, picture->h - note_height + 2);
+  if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+}
+
+void Board::draw(SDL_Surface *picture, const Table &table, int marked, Place where,
+                 int cursor) {
   const Layout &at = where == Place::start_screen ? start_layout : over_layout;
   if (!cover(picture, at.top, at.bottom)) return;
   if (at.title_y >= 0)
-    text(picture, table.scores().empty() ? "No best scores yet" : "Best scores",
-         column_x[0], at.title_y);
-  std::vector<std::string> l = lines(table, marked);
-  for (size_t i = 0; i < l.size() && i < (size_t)(columns * per_column); i++)
-    text(picture, l[i], column_x[i / per_column],
-         at.first_y + at.pitch * (int)(i % per_column));
+    text(picture, card_font,
+         table.scores().empty() ? "No best scores yet" : "Best scores", column_x[0],
+         at.title_y);
+  std::vector<std::string> l = lines(table, marked, cursor >= 0);
+  for (size_t i = 0; i < l.size() && i < (size_t)(columns * per_column); i++) {
+    int x = column_x[i / per_column], y = at.first_y + at.pitch * (int)(i % per_column);
+    text(picture, row_font, l[i], x, y);
+    if ((int)i == marked && cursor >= 0) {
+      // The letter being set, underlined: the name begins after the
+      // rank, the mark and the points.
+      Uint32 ink = SDL_MapRGB(picture->format, 255, 255, 0);
+      int at_x = x + (name_column + cursor) * row_w;
+      for (int dx = 0; dx < row_w - 1; dx++)
+        if (at_x + dx < picture->w && y + row_h < picture->h)
+          putpixel(picture, at_x + dx, y + row_h, ink);
+    }
+  }
   if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
 }
 

@@ -1,6 +1,7 @@
-// The table of best scores over the game's picture, in the game's own
-// letters at half their size, for the start screen and the game-over
-// screen.
+// The table of best scores over the game's picture, for the start screen
+// and the game-over screen, and the layers' cards and notes, in the
+// layers' own letters (records/letters.h): crisp at the handheld's own
+// size, whatever the game's letters are.
 //
 // The layer draws it over the picture it is about to show and puts back
 // what it covered right after, as it does its signs: the game draws every
@@ -25,20 +26,27 @@ enum class Place { start_screen, game_over };
 class Board {
  public:
   // Draws the table over the picture, the score at marked (from 0; -1
-  // for none) marked as new, and keeps what it covered.  Does nothing
-  // without the game's letters.
-  void draw(SDL_Surface *picture, const Table &table, int marked, Place where);
+  // for none) marked as new, and keeps what it covered.
+  // While the player names it, cursor is the name's letter being set,
+  // underlined.
+  void draw(SDL_Surface *picture, const Table &table, int marked, Place where,
+            int cursor = -1);
 
   // Draws the text over the whole picture, its lines one under another
   // from the top, and keeps what it covered: a card, such as the
-  // controls.  Does nothing without the game's letters.
+  // controls: 42 letters to a line, 12 lines.
   void drawcard(SDL_Surface *picture, const std::string &text);
+
+  // Draws one line on a strip across the foot of the picture, and keeps
+  // what it covered: a word for the player, such as "Settings kept".
+  void drawnote(SDL_Surface *picture, const std::string &text);
 
   // Puts back what the last draw covered.
   void restore(SDL_Surface *picture);
 
   // The lines as drawn, for a look without pixels.
-  static std::vector<std::string> lines(const Table &table, int marked);
+  static std::vector<std::string> lines(const Table &table, int marked,
+                                        bool naming = false);
 
  private:
   SDL_Surface *covered_on_ = NULL;

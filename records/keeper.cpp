@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "buttons.h"
 #include "state.h"
 
 namespace records {
@@ -130,6 +131,8 @@ void Keeper::drained() {
 }
 
 void Keeper::shown() {
+  // The game went on by itself: the name as far as given.
+  if (naming_) entername();
   frames_++;
   last_score_ = score;
   // A new game: its score is not in the table yet.
@@ -149,9 +152,45 @@ void Keeper::shown() {
 
 void Keeper::enterscore() {
   if (entered_ || mode_ == replay || scores_ == NULL || last_score_ <= 0) return;
+  if (naming_) return entername();
   entered_ = true;
-  int rank = scores_->enter({last_score_, today()});
+  int rank = scores_->enter({last_score_, today(), ""});
   if (rank >= 0) marked_ = rank;
+}
+
+void Keeper::entername() {
+  naming_ = false;
+  entered_ = true;
+  int rank = scores_->enter({last_score_, today(), letters_});
+  if (rank >= 0) marked_ = rank;
+}
+
+void Keeper::name(int button) {
+  if (!naming_) return;
+  char &letter = letters_[cursor_];
+  switch (button) {
+    case button_up:
+      letter = letter == 'Z' ? 'A' : (char)(letter + 1);
+      break;
+    case button_down:
+      letter = letter == 'A' ? 'Z' : (char)(letter - 1);
+      break;
+    case button_left:
+      if (cursor_ > 0) letters_.resize(cursor_--);
+      break;
+    case button_right:
+    case button_start:
+      if (cursor_ + 1 < name_letters) {
+        letters_ += letter;
+        cursor_++;
+      } else if (button == button_start) {
+        entername();
+      }
+      break;
+    case button_quit:
+      entername();
+      break;
+  }
 }
 
 Keeper::Showing Keeper::waits() {
@@ -159,8 +198,24 @@ Keeper::Showing Keeper::waits() {
   if (ded == 1 && lives > 0) return s;  // a life lost, the game goes on
   if (scores_ == NULL) return s;
   if (ded == 1) {
-    // Game over: the game's score is final.
+    // Game over: the game's score is final.  Among the best, it first
+    // asks the player's name.
     s.place = Place::game_over;
+    if (!entered_ && !naming_ && mode_ != replay && last_score_ > 0) {
+      Table t = scores_->read();
+      if (t.enter({last_score_, today(), ""}) >= 0) {
+        naming_ = true;
+        letters_ = "A";
+        cursor_ = 0;
+      }
+    }
+    if (naming_) {
+      s.table = scores_->read();
+      s.marked = s.table.enter({last_score_, today(), letters_});
+      s.cursor = (int)cursor_;
+      s.board = true;
+      return s;
+    }
     enterscore();
   } else {
     s.place = Place::start_screen;
@@ -182,8 +237,9 @@ void Keeper::ends() {
     // More than the start screen after game over: a game was played since.
     if (finished_ && frames_ > over_frames_ + 1) finished_("");
   }
-  // Quitting ends the game in play, on a wait, or between levels.
-  if (quit) enterscore();
+  // Quitting ends the game in play, on a wait, or between levels; a name
+  // asked is entered as far as given.
+  if (quit || naming_) enterscore();
 }
 
 }  // namespace records

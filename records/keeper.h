@@ -96,13 +96,27 @@ class Keeper {
 
   // The game waits for a button after its last picture; whether to show
   // the board, and how.
+  // A new best score at game over first asks the player's name: the
+  // table shows the score in its place, its name as far as given, and
+  // cursor says which letter the player sets.
   struct Showing {
     bool board = false;
     Place place = Place::start_screen;
     int marked = -1;
+    int cursor = -1;  // the name's letter being set, or -1
     Table table;
   };
   Showing waits();
+
+  // Whether the game-over screen asks the player's name: the game's
+  // buttons are then the name's, given to name() and not to the game.
+  // Replays and timedemos never ask.
+  bool naming() const { return naming_; }
+  // A press of one of the game's buttons while naming, arcade style: up
+  // and down turn the letter, right and start go on to the next, left
+  // back; start on the last letter, or quit, enters the score with its
+  // name.
+  void name(int button);
 
   // The program ends: the recording's end, and a game that ended by
   // quitting enters the table.
@@ -115,6 +129,7 @@ class Keeper {
 
  private:
   void enterscore();
+  void entername();
   void line(const std::string &text);
 
   Mode mode_ = play;
@@ -142,6 +157,9 @@ class Keeper {
   bool entered_ = false;      // this game's score is in the table
   uint64_t over_frames_ = 0;  // pictures shown up to the last game over
   int marked_ = -1;           // the last game's rank in the table
+  bool naming_ = false;       // its name is being asked
+  std::string letters_;       // the name so far, a letter at each place reached
+  size_t cursor_ = 0;
 };
 
 }  // namespace records

@@ -40,6 +40,14 @@ bool points(const std::string &text, int32_t *value) {
   return true;
 }
 
+// One to three letters A to Z.
+bool isname(const std::string &n) {
+  if (n.empty() || n.size() > name_letters) return false;
+  for (char c : n)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
 }  // namespace
 
 bool Table::parse(const std::string &text, Table *table, std::string *why) {
@@ -64,14 +72,19 @@ bool Table::parse(const std::string &text, Table *table, std::string *why) {
       }
       continue;
     }
+    // POINTS DATE, and the name where there is one.
     size_t space = l.find(' ');
+    size_t second = space == std::string::npos ? space : l.find(' ', space + 1);
     Score s;
+    if (second != std::string::npos) s.name = l.substr(second + 1);
     if (space == std::string::npos || !points(l.substr(0, space), &s.points) ||
-        !isdate(l.substr(space + 1))) {
+        !isdate(l.substr(space + 1,
+                         second == std::string::npos ? second : second - space - 1)) ||
+        (second != std::string::npos && !isname(s.name))) {
       *why = "line " + std::to_string(line) + " is no score";
       return false;
     }
-    s.date = l.substr(space + 1);
+    s.date = l.substr(space + 1, 10);
     if (!table->scores_.empty() && s.points > table->scores_.back().points) {
       *why = "line " + std::to_string(line) + " is out of order";
       return false;
@@ -91,7 +104,9 @@ bool Table::parse(const std::string &text, Table *table, std::string *why) {
 
 std::string Table::text() const {
   std::string out = std::string(magic) + "\n";
-  for (const Score &s : scores_) out += std::to_string(s.points) + " " + s.date + "\n";
+  for (const Score &s : scores_)
+    out += std::to_string(s.points) + " " + s.date +
+           (isname(s.name) ? " " + s.name : "") + "\n";
   return out;
 }
 

@@ -4,11 +4,13 @@
 // The table is a text file, the same wherever it is kept:
 //
 //   blobmaze scores 1
-//   1234 2026-12-16
+//   1234 2026-12-16 ABC
 //   980 2026-12-01
 //
-// the best first, at most ten, each with the day its game ended.  Of equal
-// scores the earlier stays ahead.
+// the best first, at most ten, each with the day its game ended and the
+// player's name, one to three letters A to Z, where the player gave one
+// (a table kept before names were asked has none).  Of equal scores the
+// earlier stays ahead.
 #pragma once
 
 #include <stdint.h>
@@ -23,7 +25,11 @@ namespace records {
 struct Score {
   int32_t points;
   std::string date;  // YYYY-MM-DD
+  std::string name = "";  // up to three letters A to Z; "" for none
 };
+
+// The letters a name on the table may have.
+const size_t name_letters = 3;
 
 class Table {
  public:

@@ -66,10 +66,15 @@ int Shell::poll(SDL_Event *event) {
   place_.readbuttons();
   if (feed_.paused()) holdwhilepaused();
   place_.show();
-  return polled(event, route(event));
+  // The buttons that name a new best are not the game's: the drain goes
+  // on past them.
+  bool got = route(event);
+  while (got && event != NULL && naming(*event)) got = route(event);
+  return polled(event, got);
 }
 
 int Shell::polled(SDL_Event *event, bool got) {
+  if (got && event != NULL && naming(*event)) got = false;
   if (got && event != NULL) {
     place_.gave(*event);
     place_.keeper().gave(*event);
@@ -96,6 +101,21 @@ int Shell::polled(SDL_Event *event, bool got) {
   return 0;
 }
 
+// While the game-over screen asks the player's name, the game's buttons
+// are the name's: the game sees none of them, and the board shows the
+// name as it grows.
+bool Shell::naming(const SDL_Event &event) {
+  records::Keeper &keeper = place_.keeper();
+  if (!keeper.naming() || !waiting_) return false;
+  if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return false;
+  if (event.type == SDL_JOYBUTTONDOWN) {
+    keeper.name(event.jbutton.button);
+    showing_ = keeper.waits();
+    place_.overchanged();
+  }
+  return true;
+}
+
 void Shell::take(const SDL_Event &in, input::Translator &translator) {
   input::Command c = input::no_command;
   std::vector<SDL_Event> out;
@@ -103,6 +123,10 @@ void Shell::take(const SDL_Event &in, input::Translator &translator) {
     if (settingsopen() && in.type != SDL_QUIT) {
       setting(in, translator);
       return;
+    }
+    if (!notice_.empty() && (in.type == SDL_KEYDOWN || in.type == SDL_JOYBUTTONDOWN)) {
+      notice_.clear();
+      place_.overchanged();
     }
     c = translator.translate(in, &out);
   }
@@ -119,8 +143,16 @@ void Shell::answer(input::Command c, input::Translator &translator) {
   bool startscreen = waiting_ && ded == 0;
   if (c == input::settings_command && startscreen) {
     card_shown_ = false;
+    notice_.clear();
     if (!remap_) remap_.reset(new input::Remap);
-    remap_->open(translator.keys(), translator.pad());
+    Place &place = place_;
+    const input::PadMap *defaults = place_.defaultpad();
+    remap_->open(translator.keys(), translator.pad(),
+                 defaults ? *defaults : input::PadMap(),
+                 [&place](int key) { return place.keyname(key); });
+    std::vector<SDL_Event> out;
+    translator.letgoall(&out);
+    for (const SDL_Event &e : out) feed_.give(e);
     place_.overchanged();
   }
   if (c == input::controls_command && (card_shown_ || startscreen)) {
@@ -131,18 +163,27 @@ void Shell::answer(input::Command c, input::Translator &translator) {
 }
 
 void Shell::setting(const SDL_Event &in, input::Translator &translator) {
-  input::Remap::Result r;
-  if (in.type == SDL_KEYDOWN)
-    r = remap_->key(in.key.keysym.sym);
-  else if (in.type == SDL_JOYBUTTONDOWN)
+  input::Remap::Result r = input::Remap::going;
+  if (in.type == SDL_KEYDOWN) {
+    r = remap_->key(in.key.keysym.sym, in.key.keysym.mod);
+  } else if (in.type == SDL_JOYBUTTONDOWN) {
     r = remap_->padbutton(in.jbutton.button);
-  else
+  } else if (in.type == SDL_JOYHATMOTION) {
+    int d = input::hatdirections(in.jhat.value);
+    if (d & input::dir_up) remap_->move(-1);
+    if (d & input::dir_down) remap_->move(1);
+  } else {
     return;
-  if (r == input::Remap::done) {
+  }
+  if (r == input::Remap::kept) {
     translator.usemaps(remap_->keys(), remap_->pad());
     input::Kept kept = place_.settings();
     kept.keep(remap_->keys(), remap_->pad());
     place_.keepsettings(kept);
+    std::string where = place_.keptwhere();
+    notice_ = "Settings kept" + (where.empty() ? "" : " " + where);
+  } else if (r == input::Remap::left) {
+    notice_ = "Settings closed, nothing changed";
   }
   place_.overchanged();
 }
@@ -153,6 +194,7 @@ void Shell::flip() {
   waiting_ = false;
   showing_.board = false;
   card_shown_ = false;
+  notice_.clear();
   place_.keeper().shown();
 }
 

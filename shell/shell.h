@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "input/feed.h"
@@ -55,6 +56,17 @@ class Place {
   // keeping new ones.
   virtual input::Kept settings() { return input::Kept(); }
   virtual void keepsettings(const input::Kept &kept) { (void)kept; }
+  // Where the settings are kept, as the screen says when it closes.
+  virtual std::string keptwhere() { return ""; }
+  // A key by the place's number, as the settings screen names it.
+  virtual std::string keyname(int key) {
+    (void)key;
+    return "";
+  }
+  // The pad buttons that the settings screen's "Back to the defaults"
+  // gives back; NULL for the usual desktop pad's.  (A pointer: the
+  // handheld, which has no settings screen, links none of the maps' code.)
+  virtual const input::PadMap *defaultpad() { return NULL; }
 
   // The shell's steps, where a place may do its own part; nothing unless
   // it says.
@@ -114,6 +126,10 @@ class Shell {
   // itself: got says whether it gave one, in event.
   int polled(SDL_Event *event, bool got);
 
+  // A new best score's name is asked on the game-over screen with the
+  // game's own buttons (records::Keeper::name), which the game then does
+  // not see; the board shows it as it grows.
+  //
   // SDL_Flip of the game's screen: a new picture, the wait (if any) over.
   void flip();
 
@@ -122,10 +138,12 @@ class Shell {
   // The pause is the feed's; the card of the controls (F1) comes and goes
   // only over the start screen's wait, and closes with the game's next
   // picture; the settings screen (F2) opens only there, and while it is
-  // up every event but the window's close is its own: a key or pad button
-  // pressed sets the next of the handheld's buttons, and once the last is
-  // set the translator takes the new keys and pad buttons at once, and the
-  // place keeps them.  Every other command is the place's.
+  // up every event but the window's close is its own (input/remap.h);
+  // the buttons held as it opens are let go for the game.  When it closes
+  // having changed something, the translator takes the new keys and pad
+  // buttons at once and the place keeps them; a line over the picture
+  // says so (notice) until the next key or picture.  Every other command
+  // is the place's.
   void take(const SDL_Event &in, input::Translator &translator);
 
   // Whether the card of the controls is over the picture, and the settings
@@ -134,6 +152,8 @@ class Shell {
   bool settingsopen() const { return remap_ && remap_->isopen(); }
   // Once the player has opened it.
   const input::Remap &settingsscreen() const { return *remap_; }
+  // The line over the picture once the settings screen has closed, or "".
+  const std::string &notice() const { return notice_; }
 
   // What the place's buttons go into.
   input::Feed &feed() { return feed_; }
@@ -158,6 +178,7 @@ class Shell {
   void putbacksound();
   void holdwhilepaused();
   bool route(SDL_Event *event);
+  bool naming(const SDL_Event &event);
   void setting(const SDL_Event &in, input::Translator &translator);
   void answer(input::Command c, input::Translator &translator);
 
@@ -171,6 +192,7 @@ class Shell {
   int frames_ = 0;
   int own_taps_ = 0, sound_taps_ = 0;
   bool card_shown_ = false;
+  std::string notice_;
   // Made when the player first opens it: the handheld, which has no
   // settings screen, has none of the key and pad maps' code.
   std::unique_ptr<input::Remap> remap_;

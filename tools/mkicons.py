@@ -2,7 +2,10 @@
 """Make blobmaze's desktop icons from the game's own dude sprite.
 
 Writes dist/icons/SIZExSIZE/apps/blobmaze.png in the usual hicolor sizes,
-laid out as they are installed under share/icons/hicolor.  The sprite's
+laid out as they are installed under share/icons/hicolor, and the web
+page's own (web/icons/): 192 and 512 pixels, which phones ask for, and a
+maskable one, the dude inside the middle 80 percent that a phone's mask
+always keeps, on the page's background.  The sprite's
 pure black, the game's see-through colour, becomes transparent.  Sizes
 that are whole multiples of the sprite's 32 pixels keep its pixels sharp;
 the others are averaged over the area each pixel covers.
@@ -21,6 +24,11 @@ import assetfiles  # noqa: E402
 
 SPRITE = "gfx/dude.png"
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+WEB_SIZES = (192, 512)
+# The maskable icon: 512 pixels, the dude 320 of them (ten times the
+# sprite) in the middle, on the page's background colour.
+MASKABLE = "web/icons/maskable-512x512.png"
+BACKGROUND = (0x15, 0x17, 0x1C, 255)
 
 
 def path(size):
@@ -46,13 +54,28 @@ def icons():
     return made
 
 
+def webicons():
+    """{path: RGBA image} for the web page's own icons."""
+    dude = sprite()
+    made = {}
+    for size in WEB_SIZES:
+        made["web/icons/%dx%d.png" % (size, size)] = dude.resize((size, size), Image.NEAREST)
+    mask = Image.new("RGBA", (512, 512), BACKGROUND)
+    big = dude.resize((320, 320), Image.NEAREST)
+    mask.alpha_composite(big, (96, 96))
+    made[MASKABLE] = mask
+    return made
+
+
 def build():
     """All output files as {path relative to the repository: bytes}."""
     files = {}
-    for size, img in icons().items():
+    every = {path(size): img for size, img in icons().items()}
+    every.update(webicons())
+    for name, img in every.items():
         out = io.BytesIO()
         img.save(out, "PNG")
-        files[path(size)] = out.getvalue()
+        files[name] = out.getvalue()
     return files
 
 

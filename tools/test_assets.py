@@ -393,6 +393,15 @@ class Icons(unittest.TestCase):
                 self.assertEqual((icon.mode, icon.size), ("RGBA", (size, size)))
                 self.assertEqual(icon.tobytes(), fresh.tobytes())
 
+    def test_committed_web_icons_are_what_mkicons_makes_now(self):
+        for name, fresh in mkicons.webicons().items():
+            with self.subTest(name):
+                icon = PIL.Image.open(ROOT / name)
+                self.assertEqual(icon.tobytes(), fresh.convert(icon.mode).tobytes())
+        # The maskable one is opaque to its edges: a phone's mask shows no hole.
+        mask = PIL.Image.open(ROOT / mkicons.MASKABLE).convert("RGBA")
+        self.assertEqual(mask.getextrema()[3], (255, 255))
+
     def test_the_sprite_size_is_the_sprite_with_black_see_through(self):
         sprite = load_png("gfx/dude.png")
         icon = PIL.Image.open(ROOT / mkicons.path(32))

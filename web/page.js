@@ -82,6 +82,14 @@
     boardcanvas.hidden = false;
   };
   Module.hideBoard = function () { boardcanvas.hidden = true; };
+  // The table of controls names the keys in use: the row of the handheld's
+  // button row (from 0, the table's order) says text, or what it said at
+  // first when text is empty (the keys are the defaults).
+  Module.showKeys = function (row, text) {
+    var cell = document.querySelectorAll('#controls tr')[1 + row].cells[1];
+    if (cell.dataset.first === undefined) cell.dataset.first = cell.textContent;
+    cell.textContent = text || cell.dataset.first;
+  };
 
   // ---- Recordings --------------------------------------------------------
 
@@ -243,6 +251,12 @@
   // browser's.  Keys still held when the page loses the focus are let go.
   function passkey(event) {
     if (!playing) return;
+    // Enter and Space on the page's own links, buttons and file chooser
+    // are theirs: they download, open and press, and the game never sees
+    // them.
+    if ((event.key === 'Enter' || event.key === ' ') && event.target.closest &&
+        event.target.closest('a[href], button, input, select, textarea, summary'))
+      return;
     if (event.type === 'keydown' && event.altKey && event.key === 'Enter' &&
         !event.ctrlKey && !event.metaKey) {
       event.preventDefault();
@@ -285,8 +299,22 @@
   // The buttons under the picture, for a touch screen: each holds the key
   // it names while it is touched.
   var held = [];
+  // The browser's number of the key the emulation numbers sdl.
+  function domkey(sdl) {
+    if (sdl >= 97 && sdl <= 122) return sdl - 32;
+    for (var k in SDL.keyCodes)
+      if (SDL.keyCodes[k] === sdl) return Number(k);
+    return sdl;
+  }
+  // A button presses the key in use for its control (the settings screen
+  // may have put another in place of the one it names), and lets go of
+  // the same.
   function padkey(button, down) {
-    var code = Number(button.dataset.key);
+    if (down) {
+      var named = SDL.lookupKeyCodeForEvent({keyCode: Number(button.dataset.key)});
+      button.dataset.pressed = domkey(Module._webtouchkey(named));
+    }
+    var code = Number(button.dataset.pressed);
     SDL.events.push({type: down ? 'keydown' : 'keyup', keyCode: code});
     button.classList.toggle('held', down);
     if (down) held.push(button);

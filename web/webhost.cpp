@@ -14,6 +14,7 @@
 #include "buttons.h"
 #include "input/controlscard.h"
 #include "input/keymap.h"
+#include "input/keynames.h"
 #include "records/board.h"
 #include "shell/shell.h"
 #include "state.h"
@@ -75,6 +76,8 @@ void setkey(SDL_Surface *surface, bool keyed, uint32_t key) {
   }
 }
 
+void showkeys();
+
 // The page as a place the game plays: what the shell around the game
 // (shell/shell.h) asks of it.  The browser has its turn in every rest.
 class Page : public shell::Place {
@@ -84,7 +87,16 @@ class Page : public shell::Place {
   records::Keeper &keeper() override { return web::keeper(); }
   bool soundleftoff() override { return sound_left_off; }
   input::Kept settings() override { return web::keptsettings(); }
-  void keepsettings(const input::Kept &kept) override { web::keepsettings(kept); }
+  void keepsettings(const input::Kept &kept) override {
+    web::keepsettings(kept);
+    showkeys();
+  }
+  std::string keptwhere() override { return "in this browser"; }
+  std::string keyname(int key) override { return input::keyname(key); }
+  const input::PadMap *defaultpad() override {
+    static const input::PadMap standard = input::standardpad();
+    return &standard;
+  }
   void begins() override;
   void drainbegins() override;
   void hold(bool held) override;
@@ -116,6 +128,8 @@ EM_JS(void, pagecursor, (int shown),
 EM_JS(void, pageboard, (const uint32_t *pixels, int w, int h),
       { Module.showBoard(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h); });
 EM_JS(void, pagenoboard, (), { Module.hideBoard(); });
+EM_JS(void, pagekeys, (int row, const char *keys),
+      { Module.showKeys(row, UTF8ToString(keys)); });
 
 namespace {
 
@@ -135,28 +149,6 @@ input::Command windowcommand(const SDL_Event &in) {
 
 void showboard();
 void hideboard();
-
-// A key by the browser's number, as the settings screen names it.
-std::string keyname(int key) {
-  if (key > ' ' && key < 127) return std::string(1, (char)toupper(key));
-  switch (key) {
-    case ' ':
-      return "Space";
-    case SDLK_RETURN:
-      return "Enter";
-    case SDLK_ESCAPE:
-      return "Escape";
-    case SDLK_UP:
-      return "Up";
-    case SDLK_DOWN:
-      return "Down";
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_RIGHT:
-      return "Right";
-  }
-  return "";
-}
 
 // The page's focus and visibility are its own; the shell takes the rest.
 // Full screen is the page's own business too: the browser grants it only
@@ -204,21 +196,43 @@ void readevents() {
 // is drawn on the screen's pixels only long enough to copy them to the
 // page's picture over the canvas, and the screen is put back at once.
 void showboard() {
-  if (!(showing.board || around.cardshown() || around.settingsopen()) || shown == NULL)
-    return;
+  bool over = around.cardshown() || around.settingsopen() || !around.notice().empty();
+  if (!(showing.board || over) || shown == NULL) return;
   withpixels(shown, [](uint32_t *pixels, size_t n) {
-    if (showing.board) board.draw(shown, showing.table, showing.marked, showing.place);
+    if (showing.board)
+      board.draw(shown, showing.table, showing.marked, showing.place, showing.cursor);
     if (around.settingsopen())
-      card.drawcard(shown, around.settingsscreen().card(keyname));
+      card.drawcard(shown, around.settingsscreen().card());
     else if (around.cardshown())
-      card.drawcard(shown, controls_card);
+      card.drawcard(
+          shown, input::controlscard(controls_card, translator.keys(), input::keyname));
+    else if (!around.notice().empty())
+      card.drawnote(shown, around.notice());
     std::vector<uint32_t> seen(pixels, pixels + n);
-    if (around.cardshown() || around.settingsopen()) card.restore(shown);
+    if (around.cardshown() || around.settingsopen() || !around.notice().empty())
+      card.restore(shown);
     if (showing.board) board.restore(shown);
     web::reducepixels(seen.data(), n, shown_depth);
     pageboard(seen.data(), shown->w, shown->h);
   });
   board_shown = true;
+}
+
+// The page's table of controls names the keys in use where the player
+// has set others than the defaults.
+void showkeys() {
+  input::KeyMap defaults;
+  int row = 0;
+  for (const input::HandheldControl &h : input::handheld_controls) {
+    std::vector<int> keys = translator.keys().keys(h.button);
+    std::string names;
+    if (keys != defaults.keys(h.button))
+      for (int k : keys) {
+        std::string name = input::keyname(k);
+        names += (names.empty() ? "" : ", ") + (name.empty() ? "a key" : name);
+      }
+    pagekeys(row++, names.c_str());
+  }
 }
 
 void hideboard() {
@@ -250,6 +264,7 @@ void Page::begins() {
       input::padmapfrom([&kept](const char *name) { return kept.padsetting(name); },
                         &complaints, input::standardpad());
   translator.usemaps(kept.keymap(), pad);
+  showkeys();
 }
 
 void Page::drainbegins() { showsound(); }
@@ -276,7 +291,8 @@ bool Page::ownevent(const SDL_Event &in, input::Command *c) {
 }
 
 void Page::overchanged() {
-  if (around.settingsopen() || around.cardshown() || showing.board)
+  if (around.settingsopen() || around.cardshown() || !around.notice().empty() ||
+      showing.board)
     showboard();
   else
     hideboard();
@@ -387,6 +403,15 @@ void __wrap_Mix_CloseAudio(void) {
   if (mixer_open) Mix_HaltChannel(-1);
   mixer_open = false;
   __real_Mix_CloseAudio();
+}
+
+// The key a touch button presses: the one it names while that stands for
+// its control, else the first of the keys the player set for it.
+EMSCRIPTEN_KEEPALIVE int webtouchkey(int key) {
+  int button = input::keybutton((SDLKey)key);
+  if (button == input::no_button || translator.keys().button(key) == button) return key;
+  std::vector<int> keys = translator.keys().keys(button);
+  return keys.empty() ? key : keys[0];
 }
 
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {

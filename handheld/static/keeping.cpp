@@ -56,6 +56,8 @@ class Handheld : public shell::Place {
   // left it.
   void gave(const SDL_Event &) override;
   void waitbegins() override { drawn = false; }
+  // The name asked on the board grew: drawn again at the next rest.
+  void overchanged() override { handheld_uncover(); }
   // While the game waits, what shows over its picture changes by itself:
   // the board drawn (again), the volume's level come or gone.
   void waits() override { handheld_refresh(handheld_keeping_due()); }
@@ -97,7 +99,7 @@ int handheld_keeping_due(void) { return around.showing().board && !drawn; }
 void handheld_keeping_draw(SDL_Surface *screen) {
   if (!handheld_keeping_due() || screen == NULL) return;
   const records::Keeper::Showing &showing = around.showing();
-  board.draw(screen, showing.table, showing.marked, showing.place);
+  board.draw(screen, showing.table, showing.marked, showing.place, showing.cursor);
   drawn = true;
 }
 

@@ -111,7 +111,8 @@ def main():
         run = subprocess.run([program, "--scores"], cwd=repository, env=env,
                              capture_output=True, text=True, timeout=60)
         rows = [l.split() for l in table[1:] if l.strip()]
-        shown = re.findall(r"^\s*\d+\s+(\d+)\s+(\S+)$", run.stdout, re.M)
+        shown = [tuple(w for w in m if w) for m in
+                 re.findall(r"^\s*\d+\s+(\d+)\s+(\S+)(?:\s+(\S+))?$", run.stdout, re.M)]
         if run.returncode != 0 or run.stderr or shown != [tuple(r) for r in rows]:
             failures.append(f"the example table: status {run.returncode}, "
                             f"said {run.stdout.strip()!r} {run.stderr.strip()!r}")

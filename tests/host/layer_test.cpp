@@ -503,8 +503,9 @@ TEST_F(Window, ControlsCardOverTheStartScreen) {
 }
 
 // F2 on the start screen: the settings screen, which takes every key
-// pressed for the next button, the game seeing none of them; Escape leaves
-// the keys as they were, and the last button set puts the new keys to use.
+// pressed, the game seeing none of them.  Escape leaves, and a word at the
+// foot of the picture says what became of the keys until the next key;
+// what was set is used at once.
 TEST_F(Window, SettingsScreenSetsTheKeys) {
   SDL_Surface *screen = open();
   ASSERT_NE(screen, nullptr);
@@ -524,15 +525,16 @@ TEST_F(Window, SettingsScreenSetsTheKeys) {
     bool screen_up;
   } steps[] = {
       {"F2 opens it", {SDLK_F2}, {}, true},
-      {"a key for up, then Escape", {SDLK_w, SDLK_ESCAPE}, {}, false},
-      {"the keys as they were", {SDLK_UP, SDLK_w}, {"+0", "-0"}, false},
-      {"every button a key",
-       {SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_f, SDLK_j, SDLK_x, SDLK_m},
+      {"Escape leaves it, with a word", {SDLK_ESCAPE}, {}, true},
+      {"the keys as they were, the word gone", {SDLK_UP, SDLK_w}, {"+0", "-0"}, false},
+      {"W for up besides the others, J for start alone",
+       {SDLK_F2, SDLK_RETURN, SDLK_w, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+        SDLK_BACKSPACE, SDLK_j, SDLK_ESCAPE},
        {},
-       false},
+       true},
       {"the new keys",
-       {SDLK_w, SDLK_f, SDLK_UP, SDLK_ESCAPE, SDLK_x},
-       {"+0", "-0", "+6", "-6", "+9", "-9"},
+       {SDLK_w, SDLK_UP, SDLK_SPACE, SDLK_j, SDLK_ESCAPE},
+       {"+0", "-0", "+0", "-0", "+8", "-8", "+9", "-9"},
        false},
   };
   for (const Step &s : steps) {

@@ -114,11 +114,13 @@ class Table(unittest.TestCase):
             ),
             ("a field too few", TABLE.replace("| F2 ", "", 1), "fields, not 9"),
             (
-                "a line of the card past 35 letters",
+                "a line of the card past 42 letters",
                 changed(
-                    "fullscreen", keys="F11 F12 Alt+RETURN", keyboard="F11 or F12 or Alt+Enter"
+                    "fullscreen",
+                    keys="F11 F12 F10 Alt+RETURN",
+                    keyboard="F11 or F12 or F10 or Alt+Enter",
                 ),
-                "past 35",
+                "past 42",
             ),
         ]
         for what, table, why in cases:

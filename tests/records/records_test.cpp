@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "buttons.h"
 #include "records/board.h"
 #include "records/draws.h"
 #include "records/keeper.h"
+#include "records/letters.h"
 #include "records/recording.h"
 #include "records/scores.h"
 #include "state.h"
@@ -353,6 +355,24 @@ TEST(Table, TheBestTenInOrder) {
   EXPECT_EQ(read.text(), t.text());
 }
 
+// A name is the line's third word; a table kept before names were asked
+// reads as it is, its scores without one, and is written back the same.
+TEST(Table, NamesWhereGiven) {
+  const std::string old = "blobmaze scores 1\n120 2026-12-16\n80 2025-01-02\n";
+  records::Table t;
+  std::string why;
+  ASSERT_TRUE(records::Table::parse(old, &t, &why)) << why;
+  EXPECT_EQ(t.scores()[0].name, "");
+  EXPECT_EQ(t.text(), old);
+  EXPECT_EQ(t.enter({100, "2026-12-18", "JO"}), 1);
+  EXPECT_EQ(t.text(),
+            "blobmaze scores 1\n120 2026-12-16\n100 2026-12-18 JO\n80 2025-01-02\n");
+  records::Table read;
+  ASSERT_TRUE(records::Table::parse(t.text(), &read, &why)) << why;
+  EXPECT_EQ(read.scores()[1].name, "JO");
+  EXPECT_EQ(read.text(), t.text());
+}
+
 TEST(Table, WhatIsNoTable) {
   const std::string head = "blobmaze scores 1\n";
   struct Case {
@@ -369,6 +389,10 @@ TEST(Table, WhatIsNoTable) {
       {head + "0 2026-12-16\n", "line 2 is no score"},
       {head + "99999999999 2026-12-16\n", "line 2 is no score"},
       {head + "120 2026-12-16 extra\n", "line 2 is no score"},
+      {head + "120 2026-12-16 abc\n", "line 2 is no score"},
+      {head + "120 2026-12-16 \n", "line 2 is no score"},
+      {head + "120 2026-12-16 A1\n", "line 2 is no score"},
+      {head + "120 2026-12-16 AB C\n", "line 2 is no score"},
       {head + "10 2026-12-16\n20 2026-12-16\n", "line 3 is out of order"},
       {head + std::string(11 * 16, 'x'), "cut short in line 2"},
   };
@@ -645,32 +669,16 @@ TEST(ScoreFile, TheDesktopsPlace) {
 // ---------------------------------------------------------------------------
 // The board.
 
-// Letters for the board: each a 16 x 20 block whose rows 0..9 are white
-// and the rest black, the colour key.
+// A picture of the handheld's size, every pixel another colour.
 class BoardOnAPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int c = ' '; c <= 'z'; c++) {
-      SDL_Surface *g = SDL_CreateRGBSurface(0, 16, 20, 16, 0xF800, 0x07E0, 0x001F, 0);
-      for (int y = 0; y < 20; y++)
-        for (int x = 0; x < 16; x++)
-          ((Uint16 *)((Uint8 *)g->pixels + y * g->pitch))[x] =
-              y < 10 && c != ' ' ? 0xFFFF : 0;
-      SDL_SetColorKey(g, SDL_SRCCOLORKEY, 0);
-      letters[c] = g;
-    }
     picture = SDL_CreateRGBSurface(0, 256, 128, 16, 0xF800, 0x07E0, 0x001F, 0);
     for (int y = 0; y < 128; y++)
       for (int x = 0; x < 256; x++) pixel(x, y) = (Uint16)(x * 7 + y * 13);
     before.assign((Uint16 *)picture->pixels, (Uint16 *)picture->pixels + 256 * 128);
   }
-  void TearDown() override {
-    for (SDL_Surface *&g : letters) {
-      SDL_FreeSurface(g);
-      g = NULL;
-    }
-    SDL_FreeSurface(picture);
-  }
+  void TearDown() override { SDL_FreeSurface(picture); }
   Uint16 &pixel(int x, int y) {
     return ((Uint16 *)((Uint8 *)picture->pixels + y * picture->pitch))[x];
   }
@@ -705,12 +713,36 @@ TEST_F(BoardOnAPicture, DrawnInItsPlaceAndPutBack) {
   }
 }
 
+// The layers' letters tell apart what the game's halved ones ran
+// together: every letter is its own, and each but the space has ink.
+TEST(Board, EveryLetterIsItsOwn) {
+  struct Font {
+    const char *name;
+    const unsigned char *rows;
+    int h;
+  } fonts[] = {{"card", &records::card_letters[0][0], records::card_h},
+               {"row", &records::row_letters[0][0], records::row_h}};
+  for (const Font &f : fonts) {
+    std::set<std::string> seen;
+    for (int c = ' '; c <= '~'; c++) {
+      std::string rows((const char *)f.rows + (c - ' ') * f.h, (size_t)f.h);
+      EXPECT_TRUE(seen.insert(rows).second) << f.name << " '" << (char)c << "' again";
+      EXPECT_EQ(rows.find_first_not_of('\0') == std::string::npos, c == ' ')
+          << f.name << " '" << (char)c << "'";
+    }
+  }
+}
+
 TEST(Board, Lines) {
   records::Table t;
   t.enter({1234, "2026-12-16"});
   t.enter({56, "2027-01-02"});
-  EXPECT_EQ(records::Board::lines(t, 1),
-            (std::vector<std::string>{" 1   1234 12-16", " 2*    56 01-02"}));
+  EXPECT_EQ(
+      records::Board::lines(t, 1),
+      (std::vector<std::string>{" 1   1234     2026-12-16", " 2*    56     2027-01-02"}));
+  t.enter({900, "2027-01-03", "ABC"});
+  EXPECT_EQ(records::Board::lines(t, 1, true)[1], " 2>   900 ABC 2027-01-03")
+      << "the score being named";
 }
 
 // ---------------------------------------------------------------------------
@@ -1024,6 +1056,75 @@ TEST(Keeper, EntersEachGameOnceWhenItEnds) {
   quit = 1;
   k.ends();
   EXPECT_TRUE(store.entered.empty());
+  newgame();
+}
+
+// A new best at game over asks three letters with the game's buttons;
+// the score enters the table with them once given, or as far as given
+// when the player quits or the game goes on.  A score not among the best
+// asks nothing.
+TEST(Keeper, ANewBestAsksTheName) {
+  const int up = button_up, down = button_down, left = button_left, right = button_right,
+            start = button_start, quit_ = button_quit;
+  struct Case {
+    const char *name;
+    std::vector<int> presses;
+    bool then_quits, then_goes_on;
+    std::string entered;  // "-" for nothing entered yet
+  } cases[] = {
+      {"three letters", {up, start, down, start, up, up, start}, false, false, "BAC"},
+      {"right goes on too, left back",
+       {up, right, left, up, right, right, start},
+       false,
+       false,
+       "CCC"},
+      {"not yet given", {up}, false, false, "-"},
+      {"quit enters what is given", {up, start, quit_}, false, false, "BB"},
+      {"the window closed", {up}, true, false, "B"},
+      {"the game went on by itself", {up, start}, false, true, "BB"},
+  };
+  for (const Case &c : cases) {
+    newgame();
+    Store store;
+    store.table.enter({500, "2026-12-01", "OLD"});
+    records::Keeper k;
+    k.keepscores(&store);
+    frame(k, 120);
+    ded = 1, lives = 0;
+    frame(k, 120);
+    records::Keeper::Showing s = k.waits();
+    EXPECT_TRUE(k.naming()) << c.name;
+    EXPECT_EQ(s.marked, 1) << c.name;
+    EXPECT_EQ(s.cursor, 0) << c.name;
+    EXPECT_EQ(s.table.scores()[1].name, "A") << c.name;
+    for (int b : c.presses) k.name(b);
+    if (c.then_quits) k.ends();
+    if (c.then_goes_on) frame(k, 0);
+    if (c.entered == "-") {
+      EXPECT_TRUE(store.entered.empty()) << c.name;
+      EXPECT_TRUE(k.naming()) << c.name;
+      EXPECT_EQ(k.waits().table.scores()[1].name, "B") << c.name;
+      continue;
+    }
+    EXPECT_FALSE(k.naming()) << c.name;
+    ASSERT_EQ(store.entered, std::vector<int32_t>({120})) << c.name;
+    EXPECT_EQ(store.table.scores()[1].name, c.entered) << c.name;
+  }
+
+  // Below the best ten, or in a replay, no name is asked.
+  for (bool replay : {false, true}) {
+    newgame();
+    Store store;
+    for (int i = 0; i < 10; i++) store.table.enter({1000 + i, "2026-12-01", ""});
+    records::Keeper k;
+    k.keepscores(&store);
+    if (replay) k.startreplay(records::Recording());
+    frame(k, replay ? 5000 : 5);
+    ded = 1, lives = 0;
+    frame(k, replay ? 5000 : 5);
+    k.waits();
+    EXPECT_FALSE(k.naming()) << replay;
+  }
   newgame();
 }
 

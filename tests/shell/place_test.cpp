@@ -426,18 +426,24 @@ TEST_F(Shell, TheCardClosesWithTheNextPicture) {
   EXPECT_FALSE(around.cardshown());
 }
 
-// The settings screen takes every key pressed, one handheld button after
-// another; after the last, the new keys are used at once and kept with
-// what else the place kept.  Meanwhile the game sees nothing but the
-// window's close, and the place's own events are still its own.
+// The settings screen takes every key pressed while it is up: a key held
+// as it opens is let go for the game, and the game sees nothing more but
+// the window's close; the place's own events are still its own.  Leaving
+// after a change uses the new keys at once, keeps them with what else the
+// place kept, and says so until the next key.
 TEST_F(Shell, TheSettingsScreenSetsAndKeepsTheKeys) {
   input::Translator translator;
   drain();
+  around.take(key(true, SDLK_LEFT), translator);
+  EXPECT_EQ(drain(), std::vector<std::string>({"+2"}));
+  drain();
   around.take(key(true, SDLK_F2), translator);
   ASSERT_TRUE(around.settingsopen());
+  EXPECT_EQ(drain(), std::vector<std::string>({"-2"}));
   place.kept.sound = 0;
   place.log.clear();
   around.take(key(false, SDLK_F2), translator);
+  around.take(key(false, SDLK_LEFT), translator);
   SDL_Event own = {};
   own.type = SDL_VIDEOEXPOSE;
   around.take(own, translator);
@@ -446,24 +452,77 @@ TEST_F(Shell, TheSettingsScreenSetsAndKeepsTheKeys) {
   EXPECT_EQ(place.log,
             std::vector<std::string>({"own event", "pause changed", "command away"}));
   place.log.clear();
-  int presses = 0;
-  while (around.settingsopen() && presses < 100) {
-    SDLKey k = (SDLKey)('a' + presses++);
+  for (SDLKey k : {SDLK_RETURN, SDLK_a, SDLK_ESCAPE}) {
     around.take(key(true, k), translator);
     around.take(key(false, k), translator);
-    EXPECT_EQ(place.kept.keys.empty(), around.settingsopen());
   }
   EXPECT_FALSE(around.settingsopen());
-  EXPECT_EQ(translator.keys().button('a'), around.settingsscreen().keys().button('a'));
-  EXPECT_NE(translator.keys().button('a'), input::no_button);
-  EXPECT_EQ(place.kept.sound, 0);
-  EXPECT_EQ(place.kept.keys.size(), (size_t)presses);
-  EXPECT_EQ(std::count(place.log.begin(), place.log.end(), "kept"), 1);
   EXPECT_FALSE(around.feed().next(nullptr));
+  EXPECT_EQ(translator.keys().button(SDLK_a), button_up);
+  EXPECT_EQ(translator.keys().button(SDLK_UP), button_up);
+  EXPECT_EQ(place.kept.sound, 0);
+  EXPECT_EQ(place.kept.keys[button_up], std::vector<int>({SDLK_a, SDLK_o, SDLK_UP}));
+  EXPECT_EQ(std::count(place.log.begin(), place.log.end(), "kept"), 1);
+  EXPECT_EQ(around.notice(), "Settings kept");
+  // The next key is the game's, and the word goes.
+  around.take(key(true, SDLK_a), translator);
+  EXPECT_EQ(around.notice(), "");
+  EXPECT_EQ(drain(), std::vector<std::string>({"+0"}));
   around.take(quitevent(), translator);
   SDL_Event e;
   ASSERT_TRUE(around.feed().next(&e));
   EXPECT_EQ(e.type, SDL_QUIT);
+}
+
+// A new best at game over: the game's buttons name it, and the game sees
+// none of them until the name is given; then they are the game's again.
+TEST_F(Shell, ANewBestIsNamedWithTheGamesButtons) {
+  struct Store : records::ScoreStore {
+    records::Table table;
+    records::Table read() override { return table; }
+    int enter(const records::Score &s) override { return table.enter(s); }
+  } store;
+  place.keeper_.keepscores(&store);
+  score = 120;
+  around.flip();
+  ded = 1, lives = 0;
+  around.flip();
+  drain();
+  drain();
+  ASSERT_TRUE(place.keeper_.naming());
+  EXPECT_EQ(around.showing().cursor, 0);
+  for (int b : {button_up, button_start, button_start, button_up}) {
+    around.feed().give(button(true, b));
+    around.feed().give(button(false, b));
+    EXPECT_TRUE(drain().empty()) << b;
+    drain();
+  }
+  EXPECT_EQ(around.showing().cursor, 2);
+  EXPECT_EQ(around.showing().table.scores()[0].name, "BBC");
+  around.feed().give(button(true, button_start));
+  drain();
+  EXPECT_FALSE(place.keeper_.naming());
+  ASSERT_EQ(store.table.scores().size(), 1u);
+  EXPECT_EQ(store.table.scores()[0].name, "BBC");
+  EXPECT_EQ(store.table.scores()[0].points, 120);
+  around.feed().give(button(false, button_start));
+  around.feed().give(button(true, button_start));
+  EXPECT_EQ(drain(), std::vector<std::string>({"-8", "+8"}));
+  place.keeper_.keepscores(nullptr);
+}
+
+// Leaving with nothing changed keeps nothing, and says that too.
+TEST_F(Shell, TheSettingsScreenLeftAsItWasKeepsNothing) {
+  input::Translator translator;
+  drain();
+  around.take(key(true, SDLK_F2), translator);
+  around.take(key(true, SDLK_ESCAPE), translator);
+  EXPECT_FALSE(around.settingsopen());
+  EXPECT_EQ(std::count(place.log.begin(), place.log.end(), "kept"), 0);
+  EXPECT_EQ(around.notice(), "Settings closed, nothing changed");
+  EXPECT_TRUE(drain().empty());
+  around.flip();
+  EXPECT_EQ(around.notice(), "");
 }
 
 }  // namespace

@@ -305,11 +305,11 @@ function samerows(a, b, top, bottom) {
   return a.subarray(top * 256 * 3, bottom * 256 * 3).equals(b.subarray(top * 256 * 3, bottom * 256 * 3));
 }
 
-// Whether the board has ink in a letter's cell of 8 x 10 pixels: the
-// panel is black where it has none.
+// Whether the board has ink in a letter's cell of its rows' 5 x 8 pixels:
+// the panel is black where it has none.
 function ink(rgb, x, y) {
-  for (let j = y; j < y + 10; j++)
-    for (let i = x; i < x + 8; i++)
+  for (let j = y; j < y + 8; j++)
+    for (let i = x; i < x + 5; i++)
       if (rgb[(j * 256 + i) * 3] || rgb[(j * 256 + i) * 3 + 1] || rgb[(j * 256 + i) * 3 + 2])
         return true;
   return false;
@@ -318,8 +318,8 @@ function ink(rgb, x, y) {
 // Where the board has its rows, and the cell of each row's mark (the
 // third letter of the row; the first column's five rows).
 const board_places = {
-  start: {top: 0, bottom: 82, mark: row => [22, 18 + 12 * row]},
-  over: {top: 80, bottom: 128, mark: row => [22, 82 + 9 * row]},
+  start: {top: 0, bottom: 82, mark: row => [13, 18 + 12 * row]},
+  over: {top: 80, bottom: 128, mark: row => [13, 83 + 9 * row]},
 };
 
 // What the clock of the seed reads, as in the game's tests.
@@ -496,15 +496,20 @@ describe('the web page', () => {
       return response.json();
     });
     check(manifest.name === 'blobmaze' && manifest.display === 'standalone' &&
-              manifest.icons.some(i => i.sizes === '256x256'),
+              manifest.id === './' &&
+              ['256x256', '192x192', '512x512'].every(size => manifest.icons.some(
+                  i => i.sizes === size && !i.purpose)) &&
+              manifest.icons.some(i => i.purpose === 'maskable'),
           `the manifest is ${JSON.stringify(manifest)}`);
     for (const icon of manifest.icons) {
       const served = Buffer.from(await page.evaluate(async src => {
         const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
         return btoa(String.fromCharCode(...bytes));
       }, icon.src), 'base64');
-      const installed = fs.readFileSync(path.join(top, 'dist', 'icons', icon.sizes, 'apps',
-                                                  'blobmaze.png'));
+      // The desktop's sizes are the desktop's icons; the phones' the page's own.
+      const desktop = path.join(top, 'dist', 'icons', icon.sizes, 'apps', 'blobmaze.png');
+      const installed = fs.readFileSync(
+          fs.existsSync(desktop) && !icon.purpose ? desktop : path.join(top, 'web', icon.src));
       check(served.equals(installed), `the page's icon ${icon.src} is not the desktop's`);
     }
     await page.evaluate(() => navigator.serviceWorker.ready);
@@ -523,7 +528,7 @@ describe('the web page', () => {
     await context.close();
   });
 
-  it('F2 sets the keys, kept in the browser; Escape leaves them', async () => {
+  it('F2 sets the keys, kept in the browser, and says so; the touch buttons follow', async () => {
     const {page, errors} = await open(browser, shipped);
     const stored = () => page.evaluate(() => localStorage.getItem('blobmaze.settings'));
     await until(page, () => Module.flipCount >= 1, 'showed the start screen');
@@ -538,22 +543,57 @@ describe('the web page', () => {
     };
     await page.keyboard.press('F2');
     check(await screen(), 'F2 showed no settings screen');
-    await page.keyboard.press('w');
     await page.keyboard.press('Escape');
     await page.waitForTimeout(300);
-    check(await stored() === null, `Escape kept ${JSON.stringify(await stored())}`);
+    check(await stored() === null, `leaving with nothing changed kept ${JSON.stringify(await stored())}`);
     await page.keyboard.press('F2');
     check(await screen(), 'F2 again showed no settings screen');
-    for (const key of ['w', 'a', 's', 'f', 'j', 'x', 'm']) await page.keyboard.press(key);
+    // Start: J in place of its keys; Quit: X besides Escape; then leave.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Backspace', 'j',
+                       'ArrowDown', 'Enter', 'x', 'Escape'])
+      await page.keyboard.press(key);
     await until(page, () => /key start 106/.test(localStorage.getItem('blobmaze.settings')),
                 'kept the keys set');
-    check(/\nkey up 119\nkey left 97\nkey down 115\nkey right 102\nkey start 106\n/.test(
-              await stored()), `the keys kept are ${JSON.stringify(await stored())}`);
-    // The new keys play: J starts, X quits.
-    await page.keyboard.press('j');
-    await until(page, () => Module.flipCount > 3, 'started with J');
+    check(/\nkey start 106\nkey quit 27,120\n/.test(await stored()),
+          `the keys kept are ${JSON.stringify(await stored())}`);
+    // The page's table names them.
+    const keyscell = row => page.evaluate(r => document.querySelectorAll('#controls tr')[r].cells[1].textContent, row);
+    check(await keyscell(5) === 'J' && await keyscell(6) === 'Escape, X' &&
+              await keyscell(1) === 'Up arrow or O',
+          `the table of controls says ${await keyscell(5)}, ${await keyscell(6)}, ${await keyscell(1)}`);
+    // The new keys play: the touch Start button presses J, which starts;
+    // X quits.
+    const flipped = await page.evaluate(() => Module.flipCount);
+    // (The buttons shown here as on a phone.)
+    await page.evaluate(() => { document.getElementById('pad').style.display = 'flex'; });
+    await page.click('#pad [data-key="32"]');
+    await until(page, n => Module.flipCount > n + 3, 'started with the touch Start button', flipped);
     await page.keyboard.press('x');
     await thanked(page);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
+  it('by keyboard alone: the page\'s own controls keep Enter and Space, the status is announced',
+     async () => {
+    const {page, errors} = await open(browser, shipped);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    check(await page.evaluate(() => document.getElementById('status').getAttribute('aria-live')) ===
+              'polite', 'the status line is no live region');
+    const flips = () => page.evaluate(() => Module.flipCount);
+    await page.waitForTimeout(300);
+    const before = await flips();
+    // Space on the file chooser opens it, and does not start the game.
+    await page.focus('#watch');
+    const chooser = page.waitForEvent('filechooser', {timeout: 5000});
+    await page.keyboard.press('Space');
+    await chooser;
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(500);
+    check(await flips() === before, 'Space or Enter on "Watch a recording" started the game');
+    // Anywhere else Space is the game's.
+    await page.evaluate(() => document.activeElement.blur());
+    await page.keyboard.press('Space');
+    await until(page, n => Module.flipCount > n + 2, 'started with Space', before);
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
@@ -999,10 +1039,23 @@ describe('the web page', () => {
       check(board !== null, `no board after "Game Over!" with ${c.name}`);
       check(samerows(board, canvas, 0, over.top) && !samerows(board, canvas, over.top, 128),
             `the board after "Game Over!" is not below it with ${c.name}`);
+      // A new best asks its name first, and is kept once named: B (up
+      // from A), then Space on each letter.
+      const unnamed = await page.evaluate(() => localStorage.getItem('blobmaze.scores'));
+      const rows = unnamed ? unnamed.split('\n').slice(1).filter(l => l) : [];
+      check(rows.length === c.before.length,
+            `the score was kept before it was named with ${c.name}: ${JSON.stringify(unnamed)}`);
+      for (const key of ['ArrowUp', 'Space', 'Space', 'Space']) {
+        await page.keyboard.press(key);
+        await page.waitForTimeout(100);
+      }
+      await until(page, stored => localStorage.getItem('blobmaze.scores') !== stored,
+                  `kept the named score with ${c.name}`, unnamed);
+      board = await boardpixels(page);
       const table = (await storedscores(page) || '').split('\n');
       const entered = table[1 + c.rank] || '';
-      // The day of the game's own clock, the test's.
-      check(/^\d+ /.test(entered) && entered.endsWith(` ${today(new Date(test_time * 1000))}`),
+      // The day of the game's own clock, the test's, and the name.
+      check(/^\d+ /.test(entered) && entered.endsWith(` ${today(new Date(test_time * 1000))} BBB`),
             `the table after "Game Over!" with ${c.name} is ${JSON.stringify(table)}`);
       const want = ['blobmaze scores 1'].concat(c.before);
       want.splice(1 + c.rank, 0, entered);
