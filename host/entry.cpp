@@ -118,16 +118,12 @@ const size_t recording_most = 64 << 20;
 // A FIFO or a device is not read at all: nothing says when it would end.
 // Read into room of the file's size, so that nothing holds twice the file.
 bool readall(const std::string &path, std::string *text) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = records::openregular(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat about;
   int error = 0;
   if (fstat(fd, &about) != 0)
     error = errno;
-  else if (S_ISDIR(about.st_mode))
-    error = EISDIR;
-  else if (!S_ISREG(about.st_mode))
-    error = EINVAL;
   else if ((uint64_t)about.st_size > recording_most)
     error = EFBIG;
   if (error == 0) {
