@@ -93,6 +93,18 @@ int readitem(const char *store, const char *key, std::string *text) {
   return 1;
 }
 
+// Where a damaged text goes: base (blobmaze.scores.damaged, say), then
+// base.1, .2, ...: the first key not taken, so that none is set aside over
+// an earlier one.  "" when all are taken.
+std::string asidekey(const std::string &base) {
+  for (int n = 0; n < 100; n++) {
+    std::string key = base + (n == 0 ? std::string() : "." + std::to_string(n));
+    std::string held;
+    if (readitem("local", key.c_str(), &held) == 0) return key;
+  }
+  return "";
+}
+
 // The best scores in the browser's local storage, shared by every tab of
 // the page: each entry is made to the table as it is stored just then, so
 // that a game in another tab keeps its score.
@@ -108,7 +120,7 @@ class ScoresInBrowser : public records::ScoreStore {
     std::string why;
     if (records::Table::parse(text, &table, &why)) return table;
     // Set aside under a key no earlier table has: never over one.
-    std::string key = asidekey();
+    std::string key = asidekey(damaged_key);
     bool aside = !key.empty() && pagesetitem("local", key.c_str(), text.c_str());
     if (aside) pageremoveitem("local", scores_key.c_str());
     pagewarn(("The best scores kept in this browser could not be read (" + why +
@@ -132,16 +144,6 @@ class ScoresInBrowser : public records::ScoreStore {
   }
 
  private:
-  // blobmaze.scores.damaged, then .1, .2, ...: the first not taken.
-  static std::string asidekey() {
-    for (int n = 0; n < 100; n++) {
-      std::string key = damaged_key + (n == 0 ? std::string() : "." + std::to_string(n));
-      std::string held;
-      if (readitem("local", key.c_str(), &held) == 0) return key;
-    }
-    return "";
-  }
-
   void warnonce(const char *text) {
     if (warned_) return;
     warned_ = true;
@@ -211,12 +213,12 @@ input::Kept keptsettings() {
   if (readitem("local", settings_key.c_str(), &text) <= 0) return kept;
   std::string why;
   if (input::Kept::parse(text, &kept, &why)) return kept;
-  bool aside = pagesetitem("local", settings_damaged_key.c_str(), text.c_str());
+  std::string key = asidekey(settings_damaged_key);
+  bool aside = !key.empty() && pagesetitem("local", key.c_str(), text.c_str());
   if (aside) pageremoveitem("local", settings_key.c_str());
   pagewarn(("The settings kept in this browser could not be read (" + why +
-            (aside ? std::string("): set aside as ") + settings_damaged_key +
-                         ", and the defaults used"
-                   : "), and cannot be set aside"))
+            (aside ? "): set aside as " + key + ", and the defaults used"
+                   : std::string("), and cannot be set aside")))
                .c_str());
   return input::Kept();
 }

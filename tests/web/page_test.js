@@ -760,6 +760,16 @@ describe('the web page', () => {
     check(await page.evaluate(() => localStorage.getItem('blobmaze.settings.damaged')) ===
               'sound off\n', 'the damaged settings were not set aside');
     check(await soundline() === 'Sound on', 'damaged settings turned the sound off');
+    // Damaged again: set aside under a new key, never over the first.
+    await page.evaluate(() => localStorage.setItem('blobmaze.settings', 'sound on\n'));
+    await page.reload();
+    await says(page, 'The settings kept in this browser could not be read (not blobmaze ' +
+                     'settings): set aside as blobmaze.settings.damaged.1, and the defaults used',
+               'of settings damaged a second time');
+    check(await page.evaluate(() => [localStorage.getItem('blobmaze.settings.damaged'),
+                                     localStorage.getItem('blobmaze.settings.damaged.1')]
+                                        .join('|')) === 'sound off\n|sound on\n',
+          'the second damaged settings were set aside over the first');
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
