@@ -582,7 +582,10 @@ describe('the web page', () => {
     const flips = () => page.evaluate(() => Module.flipCount);
     await page.waitForTimeout(300);
     const before = await flips();
-    // Space on the file chooser opens it, and does not start the game.
+    // Space on the file chooser opens it, and does not start the game.  A
+    // chooser opens only on the page in front (the pages of earlier cases
+    // may still be open).
+    await page.bringToFront();
     await page.focus('#watch');
     const chooser = page.waitForEvent('filechooser', {timeout: 5000});
     await page.keyboard.press('Space');
