@@ -590,7 +590,9 @@ TEST_F(WindowKeeping, SettingsScreenKeepsNoVariablesValue) {
   drawandflip(screen);
   drain();
   drain();  // waiting on the start screen
-  for (SDLKey k : {SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_f, SDLK_j, SDLK_x, SDLK_m}) {
+  // F2 opens the screen on its first row, Up; Backspace gives Up the next
+  // key, W, in place of its own; Escape leaves and keeps.
+  for (SDLKey k : {SDLK_F2, SDLK_BACKSPACE, SDLK_w, SDLK_ESCAPE}) {
     tap(k);
     drain();
     drain();
