@@ -17,6 +17,8 @@
   var records = document.getElementById('records');
   var download = document.getElementById('download');
   var opener = document.getElementById('watch');
+  var scorestable = document.getElementById('scores');
+  var noscores = document.getElementById('noscores');
   var playing = false;
   var lasterror = '';
 
@@ -60,6 +62,7 @@
       var store = kind === 'local' ? localStorage : sessionStorage;
       if (text === null) store.removeItem(key);
       else store.setItem(key, text);
+      if (kind === 'local' && key === storagekeys.scores) showscores();
       return true;
     } catch (e) {
       return false;
@@ -69,6 +72,42 @@
     console.warn(text);
     say(text);
   };
+
+  // ---- The best scores ---------------------------------------------------
+
+  // The best scores as text beside or under the picture, for every reader
+  // (the board over the picture is a picture): the table the browser
+  // keeps, "blobmaze scores 1" and then POINTS DATE [NAME] a line
+  // (records/scores.cpp).  A table that does not read shows none; the web
+  // layer sets it aside and says so.
+  function showscores() {
+    var text = Module.storedText('local', storagekeys.scores);
+    var lines = typeof text === 'string' ? text.split('\n') : [];
+    var rows = [];
+    if (lines[0] === 'blobmaze scores 1' && lines[lines.length - 1] === '') {
+      for (var i = 1; i < lines.length - 1; i++) {
+        var score = /^(\d+) (\d{4}-\d\d-\d\d)(?: ([A-Z]{1,3}))?\r?$/.exec(lines[i]);
+        if (!score) {
+          rows = [];
+          break;
+        }
+        rows.push([String(i), score[1], score[3] || '', score[2]]);
+      }
+    }
+    var body = scorestable.tBodies[0];
+    body.textContent = '';
+    rows.forEach(function (cells) {
+      var row = body.insertRow();
+      cells.forEach(function (cell) { row.insertCell().textContent = cell; });
+    });
+    scorestable.hidden = rows.length === 0;
+    noscores.hidden = rows.length > 0;
+  }
+  showscores();
+  // Another tab of the page may enter its own.
+  window.addEventListener('storage', function (event) {
+    if (event.key === storagekeys.scores || event.key === null) showscores();
+  });
 
   // ---- The best scores over the picture --------------------------------
 
@@ -348,7 +387,7 @@
     // The controls beside the picture take their room from it.
     var main = document.getElementById('main');
     if (getComputedStyle(main).flexDirection === 'row')
-      room -= document.getElementById('controls').offsetWidth + 16 + 16;
+      room -= document.getElementById('side').offsetWidth + 16 + 16;
     var below = pad.offsetHeight + lines.offsetHeight + records.offsetHeight + 48;
     var factor = Math.max(1, Math.floor(Math.min(
         room * ratio / canvas.width, (window.innerHeight - below) * ratio / canvas.height)));

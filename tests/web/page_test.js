@@ -285,6 +285,21 @@ function storedscores(page) {
   return page.evaluate(() => localStorage.getItem('blobmaze.scores'));
 }
 
+// The best scores the page shows as text, as a screen reader finds them
+// (the table named "Best scores"): rank, points, name and date a row.
+function textscores(page) {
+  return page.getByRole('table', {name: 'Best scores'}).getByRole('row').evaluateAll(
+      rows => rows.slice(1).map(r => Array.from(r.cells, c => c.textContent)));
+}
+
+// Lines of the table the browser keeps, as textscores shows them.
+function scorerows(lines) {
+  return lines.map((line, i) => {
+    const [points, date, name] = line.split(' ');
+    return [String(i + 1), points, name || '', date];
+  });
+}
+
 // The picture shown over the canvas while the game waits, as RGB, or null
 // when none is shown.
 async function boardpixels(page) {
@@ -1039,6 +1054,10 @@ describe('the web page', () => {
       check(board !== null, `no board on the start screen with ${c.name}`);
       check(samerows(board, canvas, start.bottom, 128) && !samerows(board, canvas, 0, start.bottom),
             `the start screen's board is not over the rows above "Press Space!" with ${c.name}`);
+      // The page shows them as text too.
+      check(JSON.stringify(await textscores(page)) === JSON.stringify(scorerows(c.before)),
+            `the page's text of the best scores with ${c.name} is ` +
+            JSON.stringify(await textscores(page)));
       if (c.said) {
         await says(page, c.said, `of ${c.name}`);
         check(await page.evaluate(() => localStorage.getItem('blobmaze.scores.damaged')) === c.stored,
@@ -1074,6 +1093,9 @@ describe('the web page', () => {
       want.splice(1 + c.rank, 0, entered);
       check(table.join('\n') === want.join('\n') + '\n',
             `the table after "Game Over!" with ${c.name} is ${JSON.stringify(table)}`);
+      check(JSON.stringify(await textscores(page)) === JSON.stringify(scorerows(want.slice(1))),
+            `the page's text of the best scores after "Game Over!" with ${c.name} is ` +
+            JSON.stringify(await textscores(page)));
       for (let row = 0; row < want.length - 1; row++)
         check(ink(board, ...over.mark(row)) === (row === c.rank),
               `row ${row + 1} of the board is ${row === c.rank ? 'not ' : ''}marked with ${c.name}`);
