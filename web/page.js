@@ -125,10 +125,40 @@
   // button row (from 0, the table's order) says text, or what it said at
   // first when text is empty (the keys are the defaults).
   Module.showKeys = function (row, text) {
-    var cell = document.querySelectorAll('#controls tr')[1 + row].cells[1];
+    var cells = document.querySelectorAll('#controls tr')[1 + row].cells;
+    var cell = cells[1];
     if (cell.dataset.first === undefined) cell.dataset.first = cell.textContent;
     cell.textContent = text || cell.dataset.first;
+    // The touch button the table names for the control says so too.
+    Array.prototype.forEach.call(pad.querySelectorAll('button'), function (button) {
+      if (button.dataset.face === cells[2].textContent) padlabel(button, text);
+    });
   };
+  // A touch button's label: its control's name, and the keys in use under
+  // it where the player set others than the defaults.
+  function padlabel(button, keys) {
+    // What the button shows (the table's Touch column) and the name it
+    // has, as they are before any keys are added.
+    if (button.dataset.face === undefined) button.dataset.face = button.textContent;
+    var name = button.dataset.name || button.getAttribute('aria-label') || button.textContent;
+    button.dataset.name = name;
+    var shown = button.querySelector('.keys');
+    if (!keys) {
+      if (shown) shown.remove();
+      button.setAttribute('aria-label', name);
+      button.removeAttribute('title');
+      return;
+    }
+    if (!shown) {
+      shown = document.createElement('span');
+      shown.className = 'keys';
+      shown.setAttribute('aria-hidden', 'true');
+      button.appendChild(shown);
+    }
+    shown.textContent = keys;
+    button.setAttribute('aria-label', name + ', keys ' + keys);
+    button.title = name + ': ' + keys;
+  }
 
   // ---- Recordings --------------------------------------------------------
 
@@ -363,6 +393,7 @@
     while (held.length) padkey(held[0], false);
   }
   Array.prototype.forEach.call(pad.querySelectorAll('button'), function (button) {
+    padlabel(button, '');
     button.addEventListener('pointerdown', function (event) {
       event.preventDefault();
       if (!playing || held.indexOf(button) >= 0) return;

@@ -581,7 +581,16 @@ describe('the web page', () => {
     const flipped = await page.evaluate(() => Module.flipCount);
     // (The buttons shown here as on a phone.)
     await page.evaluate(() => { document.getElementById('pad').style.display = 'flex'; });
-    await page.click('#pad [data-key="32"]');
+    // The touch buttons name the keys in use where they are not the
+    // defaults, to the eye and to a screen reader.
+    const labels = await page.evaluate(() => Array.from(
+        document.querySelectorAll('#pad button'),
+        b => [b.getAttribute('aria-label'), (b.querySelector('.keys') || {}).textContent || '']));
+    const want = [['Left', ''], ['Up', ''], ['Down', ''], ['Right', ''], ['Start, keys J', 'J'],
+                  ['Sound', ''], ['Pause', ''], ['Quit, keys Escape, X', 'Escape, X']];
+    check(JSON.stringify(labels) === JSON.stringify(want),
+          `the touch buttons are labelled ${JSON.stringify(labels)}`);
+    await page.getByRole('button', {name: 'Start, keys J'}).click();
     await until(page, n => Module.flipCount > n + 3, 'started with the touch Start button', flipped);
     await page.keyboard.press('x');
     await thanked(page);
