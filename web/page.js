@@ -20,6 +20,8 @@
   var scorestable = document.getElementById('scores');
   var noscores = document.getElementById('noscores');
   var playing = false;
+  // The timer that reads the pad between the game's frames.
+  var padreads;
   var lasterror = '';
 
   function say(text) { statusline.textContent = text; }
@@ -285,10 +287,14 @@
     playing = true;
     say('');
     Module._webbegin();
+    // The pad's buttons are read far more often than the game's frames,
+    // so that a short tap is seen (web/webhost.cpp).
+    padreads = setInterval(function () { Module._webreadpad(); }, 4);
   };
 
   function stopped(text) {
     playing = false;
+    clearInterval(padreads);
     releasepad();
     Module.hideBoard();
     say(text);

@@ -414,6 +414,15 @@ EMSCRIPTEN_KEEPALIVE int webtouchkey(int key) {
   return keys.empty() ? key : keys[0];
 }
 
+// The browser tells a pad's changes only when asked, and the game asks
+// once a frame: a press shorter than a frame would pass unseen.  The page
+// asks every few milliseconds (web/page.js); the emulation queues every
+// change it finds as an event, in order with the keys', and the shell
+// gives the game a press and its release as it does a key's.
+EMSCRIPTEN_KEEPALIVE void webreadpad(void) {
+  if (pad >= 0) SDL_JoystickUpdate();
+}
+
 EMSCRIPTEN_KEEPALIVE int webwantskey(int key) {
   // The keys of the handheld's buttons and of every command are the
   // game's, but for full screen: F11 stays the browser's own, and

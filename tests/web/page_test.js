@@ -624,10 +624,9 @@ describe('the web page', () => {
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
-  it('a pad plugged in plays, in the browser\'s standard layout', async () => {
-    // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
-    // and pulls out.
-    const {page, errors} = await open(browser, shipped, {}, `
+  // The browser's Gamepad API, stubbed: a pad the test plugs in, presses
+  // and pulls out.
+  const padstub = `
       window.testpads = [null, null, null, null];
       navigator.getGamepads = () => window.testpads;
       window.plugpad = () => {
@@ -643,7 +642,10 @@ describe('the web page', () => {
       window.padaxis = (a, value) => {
         testpads[0].axes[a] = value;
         testpads[0].timestamp++;
-      };`);
+      };`;
+
+  it('a pad plugged in plays, in the browser\'s standard layout', async () => {
+    const {page, errors} = await open(browser, shipped, {}, padstub);
     await until(page, () => Module.flipCount >= 1, 'showed the start screen');
     // Each change held for a few of the game's frames: a ghost may catch
     // the player meanwhile, and the game reads the pad as it waits.
@@ -670,6 +672,45 @@ describe('the web page', () => {
                      .map(l => l.split(' ').slice(1).join(' ')).join(' ');
     check(read === '+8 -8 +6 -6 +4 -4 +2 -2 +9',
           `the game read ${read} from the pad, not +8 -8 +6 -6 +4 -4 +2 -2 +9`);
+    check(errors.length === 0, `errors on the page: ${errors}`);
+  });
+
+  // The browser tells a pad's state only when asked: a tap shorter than
+  // the game's frame (80 ms) reaches it only if the page asks often.
+  it('every tap on a pad reaches the game as a press, and its release later', async () => {
+    const {page, errors} = await open(browser, shipped, {}, padstub);
+    await until(page, () => Module.flipCount >= 1, 'showed the start screen');
+    await page.evaluate(() => plugpad());
+    await page.waitForTimeout(300);
+    await page.evaluate(() => padbutton(9, true));              // Start
+    await page.waitForTimeout(300);
+    await page.evaluate(() => padbutton(9, false));
+    await page.waitForTimeout(300);
+    // Five taps of each length, d-pad right and left by turns so that the
+    // dude stays near where he started.
+    const lengths = [20, 25, 50];
+    await page.evaluate(async lengths => {
+      const wait = ms => new Promise(done => setTimeout(done, ms));
+      for (const ms of lengths)
+        for (let n = 0; n < 5; n++) {
+          const b = n % 2 ? 14 : 15;
+          padbutton(b, true);
+          await wait(ms);
+          padbutton(b, false);
+          await wait(200);
+        }
+    }, lengths);
+    await page.evaluate(() => padbutton(8, true));              // Back quits
+    await thanked(page);
+    const recording = await page.evaluate(() => Module.storedText('session', 'blobmaze.recording'));
+    const lines = recording.split('\n').filter(l => /^\d+ /.test(l))
+                      .map(l => l.split(' ').slice(1).join(' '));
+    const taps = lengths.map(() => '+6 -6 +2 -2 +6 -6 +2 -2 +6 -6').join(' ');
+    const read = lines.join(' ');
+    check(read === `+8 -8 ${taps} +9`, `the game read ${read} from the pad, not +8 -8 ${taps} +9`);
+    // A press and its release are read in different frames.
+    for (const line of lines)
+      check(!/\+(\d+)\b.*-\1\b/.test(line), `the game read a press and its release at once: ${line}`);
     check(errors.length === 0, `errors on the page: ${errors}`);
   });
 
