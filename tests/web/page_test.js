@@ -604,14 +604,19 @@ describe('the web page', () => {
     check(await page.evaluate(() => document.getElementById('status').getAttribute('aria-live')) ===
               'polite', 'the status line is no live region');
     const flips = () => page.evaluate(() => Module.flipCount);
-    await page.waitForTimeout(300);
+    // Space on the file chooser opens it, and does not start the game.
+    // Playwright sees a chooser only once it has asked the browser to hand
+    // choosers over, which it does as the wait begins and the browser
+    // answers later: the wait begins well before the press.  A chooser
+    // opens only on the page in front (the pages of earlier cases may
+    // still be open).
+    const chooser = page.waitForEvent('filechooser', {timeout: 20000});
+    await page.waitForTimeout(500);
     const before = await flips();
-    // Space on the file chooser opens it, and does not start the game.  A
-    // chooser opens only on the page in front (the pages of earlier cases
-    // may still be open).
     await page.bringToFront();
     await page.focus('#watch');
-    const chooser = page.waitForEvent('filechooser', {timeout: 5000});
+    check(await page.evaluate(() => document.activeElement.id) === 'watch',
+          '"Watch a recording" did not take the focus');
     await page.keyboard.press('Space');
     await chooser;
     await page.keyboard.press('Enter');
